@@ -1,0 +1,130 @@
+#include "configuration/Win32Registry.h"
+
+#include "host/Unicode.h"
+#include "platform/Encodings.h"
+#include "platform/StringUtilities.h"
+#include "platform/include/ProcessWide.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t MaxNarrowBytes = 512;
+constexpr std::size_t MaxWideBytes = 1024;
+
+void check(const Host::RegistryStatus& status, const std::string& function, SourceLine where = SourceLine()) {
+    if (status.failed())
+        throwRuntimeError("Error calling " + function + "()", where);
+}
+
+} // namespace
+
+Ref<Registry> Registry::instance() {
+    return sharedInstance<Win32Registry>();
+}
+
+std::u16string Win32Registry::path() {
+    return m_baseKey.empty() || m_subKey.empty() ? m_baseKey : m_baseKey + u'\\' + m_subKey;
+}
+
+bool Win32Registry::keyExists() {
+    const Host::RegistryKey* key = nullptr;
+    return !m_store.open(path(), key).failed();
+}
+
+std::uint32_t Win32Registry::subKeyCount() {
+    return static_cast<std::uint32_t>(openKey().subKeys.size());
+}
+
+void Win32Registry::createKey() {
+    if (!keyExists())
+        check(m_store.createKey(path()), "RegCreateKeyEx");
+}
+
+void Win32Registry::deleteKey() {
+    check(m_store.deleteKey(path(), Host::RegistryStore::SubKeys::Refuse), "RegDeleteKey");
+}
+
+void Win32Registry::deleteKeyTree() {
+    openKey();
+    check(m_store.deleteKey(path(), Host::RegistryStore::SubKeys::Delete), "RegDeleteKey");
+}
+
+bool Win32Registry::getValue(const std::u16string& name, std::string& value) {
+    std::optional<std::string> bytes = readValue(name, Host::RegistryType::Binary, MaxNarrowBytes);
+    if (bytes)
+        value = std::move(*bytes);
+    return bytes.has_value();
+}
+
+bool Win32Registry::getValue(const std::u16string& name, std::u16string& value) {
+    const std::optional<std::string> bytes = readValue(name, Host::RegistryType::Text, MaxWideBytes);
+    // The added byte completes a last unit that lacks its high half.
+    if (bytes)
+        value = upToNul(Host::unitsOf(*bytes + '\0'));
+    return bytes.has_value();
+}
+
+bool Win32Registry::getValue(const std::u16string& name, bool& value) {
+    int number = 0;
+    const bool found = getValue(name, number);
+    if (found)
+        value = number != 0;
+    return found;
+}
+
+bool Win32Registry::getValue(const std::u16string& name, int& value) {
+    const std::optional<std::string> bytes = readValue(name, Host::RegistryType::Dword, sizeof value);
+    if (bytes) {
+        value = 0;
+        std::memcpy(&value, bytes->data(), bytes->size());
+    }
+    return bytes.has_value();
+}
+
+void Win32Registry::setValue(const std::u16string& name, const std::string& value) {
+    writeValue(name, {Host::RegistryType::Binary, value});
+}
+
+void Win32Registry::setValue(const std::u16string& name, const std::u16string& value) {
+    writeValue(name, Host::RegistryData::text(value));
+}
+
+void Win32Registry::setValue(const std::u16string& name, bool value) {
+    setValue(name, value ? 1 : 0);
+}
+
+void Win32Registry::setValue(const std::u16string& name, int value) {
+    writeValue(name, Host::RegistryData::dword(static_cast<std::uint32_t>(value)));
+}
+
+void Win32Registry::deleteValue(const std::u16string& name) {
+    openKey();
+    if (m_store.deleteValue(path(), name).failed())
+        throwRuntimeError("Error calling RegDeleteKeyValue(" + narrowLatin1(path()) + ", " + narrowLatin1(name) +
+                          ")");
+}
+
+const Host::RegistryKey& Win32Registry::openKey() {
+    const Host::RegistryKey* key = nullptr;
+    check(m_store.open(path(), key), "RegOpenKeyEx");
+    return *key;
+}
+
+std::optional<std::string> Win32Registry::readValue(const std::u16string& name, Host::RegistryType type,
+                                                    std::size_t maxBytes) {
+    const Host::RegistryKey* key = nullptr;
+    if (const Host::RegistryStatus status = m_store.open(path(), key); status.failed())
+        throwRuntimeError("Failure whilst attempting to query registry value '" + narrowLatin1(path()) +
+                          "'\n\nError message: " + status.text);
+
+    const auto found = key->values.find(Host::foldCase(name));
+    if (found == key->values.end() || found->second.data.type != type || found->second.data.bytes.size() > maxBytes)
+        return std::nullopt;
+    return found->second.data.bytes;
+}
+
+void Win32Registry::writeValue(const std::u16string& name, const Host::RegistryData& data) {
+    openKey();
+    check(m_store.setValue(path(), name, data), "RegSetValueEx");
+}

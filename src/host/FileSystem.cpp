@@ -1,0 +1,192 @@
+#include "host/FileSystem.h"
+
+#include "host/Ansi.h"
+#include "host/Descriptor.h"
+#include "host/Unicode.h"
+
+#include <filesystem>
+#include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace Host {
+namespace {
+
+std::error_code invalidPath() {
+    return std::make_error_code(std::errc::invalid_argument);
+}
+
+std::error_code writeAll(const Descriptor& file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = TEMP_FAILURE_RETRY(::write(file.get(), bytes.data(), bytes.size()));
+        if (written < 0)
+            return lastError();
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+// By now the change is there for everyone to see, so a directory that cannot be synchronised is no reason to
+// tell the caller that nothing happened.
+void synchroniseDirectory(const Path& directory) {
+    if (const Descriptor handle{::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)})
+        ::fsync(handle.get());
+}
+
+// The name shares nothing with the final one, so that a peer watching the folder never picks it up.
+Descriptor createTemporary(const Path& directory, mode_t mode, std::string& name) {
+    for (unsigned attempt = 0;; ++attempt) {
+        name =
+            directory.native() + "/.ravelin-" + std::to_string(::getpid()) + '-' + std::to_string(attempt) + ".tmp";
+        Descriptor file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (file || errno != EEXIST)
+            return file;
+    }
+}
+
+std::error_code inheritAccess(const Descriptor& file, const struct stat& earlier) {
+    // Only root may give a file away; anybody else keeps at least the group, if they are in it.
+    [[maybe_unused]] const bool kept = ::fchown(file.get(), earlier.st_uid, earlier.st_gid) == 0 ||
+                                       ::fchown(file.get(), static_cast<uid_t>(-1), earlier.st_gid) == 0;
+    return ::fchmod(file.get(), earlier.st_mode & 07777) == 0 ? std::error_code() : lastError();
+}
+
+bool matches(std::u16string_view pattern, std::u16string_view name) {
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t afterStar = pattern.npos;
+    std::size_t swallowed = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            afterStar = ++p;
+            swallowed = n;
+        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (afterStar != pattern.npos) {
+            p = afterStar;
+            n = ++swallowed;
+        } else {
+            return false;
+        }
+    }
+    // As on Windows, "*.*" also finds the names that have no extension.
+    const std::size_t unmatched = pattern.find_first_not_of(u'*', p);
+    return unmatched == pattern.npos || pattern.substr(unmatched) == u".*";
+}
+
+} // namespace
+
+std::error_code readFile(const Path& path, std::string& content) {
+    if (!path.valid())
+        return invalidPath();
+    // Opening a pipe must not wait for a writer.
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0)
+        return lastError();
+    if (!S_ISREG(status.st_mode))
+        return invalidPath();
+
+    // The spare byte lets the read that finds the end go without growing the buffer.
+    content.resize(static_cast<std::size_t>(status.st_size) + 1);
+    for (std::size_t size = 0;;) {
+        if (size == content.size())
+            content.resize(size * 2);
+        const ssize_t count = TEMP_FAILURE_RETRY(::read(file.get(), content.data() + size, content.size() - size));
+        if (count < 0)
+            return lastError();
+        if (count == 0) {
+            content.resize(size);
+            return {};
+        }
+        size += static_cast<std::size_t>(count);
+    }
+}
+
+std::vector<std::string_view> textLines(std::string_view content) {
+    std::vector<std::string_view> lines;
+    for (std::size_t end = 0; (end = content.find('\n')) != content.npos; content.remove_prefix(end + 1))
+        lines.push_back(content.substr(0, end > 0 && content[end - 1] == '\r' ? end - 1 : end));
+    if (!content.empty())
+        lines.push_back(content);
+    return lines;
+}
+
+std::error_code replaceFile(const Path& path, std::string_view content, NewFileAccess access) {
+    if (!path.valid())
+        return invalidPath();
+    const Path target = path.resolved();
+
+    struct stat earlier {};
+    const bool exists = ::stat(target.c_str(), &earlier) == 0;
+    if (!exists && errno != ENOENT)
+        return lastError();
+    // Renaming would happily replace a device or a write-protected file.
+    if (exists && !S_ISREG(earlier.st_mode))
+        return invalidPath();
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return lastError();
+
+    std::string temporary;
+    const mode_t mode = exists || access == NewFileAccess::OwnerOnly ? 0600 : 0666;
+    const Descriptor file = createTemporary(target.directory(), mode, temporary);
+    if (!file)
+        return lastError();
+
+    std::error_code error = writeAll(file, content);
+    if (!error && exists)
+        error = inheritAccess(file, earlier);
+    if (!error && (::fsync(file.get()) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0))
+        error = lastError();
+    if (error)
+        ::unlink(temporary.c_str());
+    else
+        synchroniseDirectory(target.directory());
+    return error;
+}
+
+std::error_code createDirectory(const Path& path) {
+    if (!path.valid())
+        return invalidPath();
+    if (::mkdir(path.c_str(), 0777) == 0) {
+        synchroniseDirectory(Path::fromNative(path.native() + "/.."));
+        return {};
+    }
+    const std::error_code error = lastError();
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? std::error_code() : error;
+}
+
+std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16string>& names) {
+    const Path path = Path::fromWide(pattern);
+    if (!path.valid())
+        return invalidPath();
+    const std::u16string wanted = foldCase(pattern.substr(pattern.find_last_of(u"\\/") + 1));
+
+    std::set<std::pair<std::u16string, std::u16string>> foldedAndSpelt;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(path.directory().native(), error), end; entry != end;
+         entry.increment(error)) {
+        const std::string native = entry->path().filename();
+        std::u16string name;
+        if (appendUtf16(name, native) != Utf8Status::Valid)
+            name = widenAnsi(native);
+        std::u16string folded = foldCase(name);
+        if (std::error_code ignored; !matches(wanted, folded) || entry->is_directory(ignored))
+            continue;
+        // Handing out a name that does not lead back to this file would have the caller open another.
+        if (Path::fromWide(u"/" + name).native() != '/' + native)
+            return std::make_error_code(std::errc::illegal_byte_sequence);
+        foldedAndSpelt.emplace(std::move(folded), std::move(name));
+    }
+    if (error && error != std::errc::no_such_file_or_directory)
+        return error;
+
+    for (const auto& [folded, name] : foldedAndSpelt)
+        names.push_back(name);
+    return {};
+}
+
+} // namespace Host

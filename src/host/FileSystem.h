@@ -1,0 +1,31 @@
+#pragma once
+
+#include "host/Path.h"
+
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace Host {
+
+// Reads a regular file whole.
+[[nodiscard]] std::error_code readFile(const Path& path, std::string& content);
+
+// Splits a file's content as text mode does: at each LF, dropping a CR before it. The lines point into `content`.
+std::vector<std::string_view> textLines(std::string_view content);
+
+// Who may read a file that did not exist before. An existing file keeps its mode.
+enum class NewFileAccess { Default, OwnerOnly };
+
+// Gives a file new content, all or nothing, and has it on disk before returning.
+[[nodiscard]] std::error_code replaceFile(const Path& path, std::string_view content, NewFileAccess access);
+
+// Makes one directory. One that exists already is a success, a missing parent is `no_such_file_or_directory`.
+[[nodiscard]] std::error_code createDirectory(const Path& path);
+
+// Lists, in name order, the files whose names match the last component of `pattern`, where `*` and `?` are
+// wildcards and case is ignored. Directories are left out, and a missing directory holds no files.
+[[nodiscard]] std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16string>& names);
+
+} // namespace Host

@@ -1,0 +1,33 @@
+#include "host/SystemLog.h"
+
+#include "host/Ansi.h"
+#include "host/Unicode.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <syslog.h>
+
+namespace Host {
+namespace {
+
+// An entry too large for one datagram would be lost whole.
+constexpr std::size_t MaxTextLength = 32000;
+
+} // namespace
+
+SystemLog::SystemLog(std::string tag)
+    : m_tag(std::move(tag)), m_socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
+
+void SystemLog::write(Severity severity, std::string_view text) const {
+    std::string entry = '<' + std::to_string(LOG_USER | static_cast<int>(severity)) + '>' + m_tag + '[' +
+                        std::to_string(::getpid()) + "]: ";
+    appendUtf8(entry, widenAnsi(text.substr(0, MaxTextLength)));
+
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string_view(s_socketPath).copy(address.sun_path, sizeof address.sun_path - 1);
+    ::sendto(m_socket.get(), entry.data(), entry.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
+             reinterpret_cast<const sockaddr*>(&address), sizeof address);
+}
+
+} // namespace Host

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <bit>
+#include <string>
+#include <string_view>
+
+namespace Host {
+
+static_assert(std::endian::native == std::endian::little, "stored numbers and UTF-16 text are copied as they lie");
+
+constexpr bool isSurrogate(char32_t value) {
+    return value >= 0xD800 && value <= 0xDFFF;
+}
+
+// Takes the first character off a text that is not empty. Half a surrogate pair comes back as it is.
+char32_t takeCodePoint(std::u16string_view& text);
+
+bool hasLoneSurrogate(std::u16string_view text);
+
+void appendUtf8(std::string& out, char32_t value);
+void appendUtf8(std::string& out, std::u16string_view text);
+
+enum class Utf8Status { Valid, BadSignature, BadContinuation };
+
+// Appends the decoded text; after a failure `out` holds nothing of use. Surrogates in three bytes are accepted,
+// overlong forms and values above U+10FFFF are bad signatures.
+Utf8Status appendUtf16(std::u16string& out, std::string_view utf8);
+
+// UTF-16LE. An odd last byte is ignored.
+std::u16string unitsOf(std::string_view bytes);
+
+inline std::string_view bytesOf(std::u16string_view text) {
+    return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
+}
+
+// The form in which names are compared when case is ignored. It does not depend on the process's locale.
+std::u16string foldCase(std::u16string_view text);
+
+} // namespace Host

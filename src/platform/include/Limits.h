@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/include/ErrorMsg.h"
+
+#include <cstddef>
+
+// How far input may push the library. Passing a limit is an ordinary std::runtime_error.
+namespace Limits {
+
+// Structures, collections, pairs or objects inside one another. Prevents a stack overflow, and ends the walk of a
+// tree that holds itself.
+inline constexpr unsigned MaxNesting = 1000;
+
+// Empty collection elements made by one stored path or one read. Prevents a few bytes from claiming gigabytes.
+inline constexpr std::size_t MaxEmptyElements = std::size_t{1} << 24;
+
+// Bytes that one envelope expands to. Prevents a small file from filling the memory.
+inline constexpr std::size_t MaxExpandedBytes = std::size_t{1} << 30;
+
+inline void checkNesting(std::size_t levels, SourceLine where = SourceLine()) {
+    if (levels > MaxNesting) [[unlikely]]
+        throwStdRuntimeError("Nested deeper than " + std::to_string(MaxNesting) + " levels", where);
+}
+
+inline void checkEmptyElements(std::size_t count, SourceLine where = SourceLine()) {
+    if (count > MaxEmptyElements) [[unlikely]]
+        throwStdRuntimeError("More than " + std::to_string(MaxEmptyElements) + " empty collection elements", where);
+}
+
+// Counts one level of a recursive walk for as long as it lives.
+class NestingGuard {
+public:
+    explicit NestingGuard(unsigned& depth, SourceLine where = SourceLine()) : m_depth(depth) {
+        checkNesting(depth + 1, where);
+        ++m_depth;
+    }
+    NestingGuard(const NestingGuard&) = delete;
+    ~NestingGuard() { --m_depth; }
+
+private:
+    unsigned& m_depth;
+};
+
+} // namespace Limits

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/include/BasicRef.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <type_traits>
+
+// Shares one object among a family of handles. The last one to let go deletes it, if the family is disposable.
+// The count is not atomic: a family is used by one thread at a time.
+template <class T>
+class Ref : public BasicRef {
+public:
+    Ref() : BasicRef(false) { POSTCONDITION(count() == 1 && data() == 0); }
+
+    Ref(T* obj, bool disposable) : BasicRef(disposable), m_data(obj) {
+        POSTCONDITION(count() == 1 && data() == obj);
+    }
+
+    Ref(const Ref&) = default;
+    Ref(Ref&& other) noexcept : BasicRef(std::move(other)), m_data(std::exchange(other.m_data, nullptr)) {}
+
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(Ref<U> other) noexcept : BasicRef(std::move(other)), m_data(std::exchange(other.m_data, nullptr)) {}
+
+    ~Ref() { disposeIfLast(); }
+
+    // A disposable T and its record in one allocation.
+    template <class... Arguments>
+    static Ref make(Arguments&&... arguments) {
+        static_assert(alignof(T) <= alignof(std::max_align_t));
+        constexpr std::size_t Offset = std::max(sizeof(Reference), alignof(T));
+        auto* block = static_cast<std::byte*>(::operator new(Offset + sizeof(T)));
+        Ref result(new (block) Reference{1, true, true});
+        result.m_data = new (block + Offset) T(std::forward<Arguments>(arguments)...);
+        return result;
+    }
+
+    // The old object is released last, so `other` may live inside it.
+    Ref& operator=(const Ref& other) {
+        if (this != &other)
+            *this = Ref(other);
+        return *this;
+    }
+
+    Ref& operator=(Ref&& other) noexcept {
+        Ref taken(std::move(other));
+        swap(taken);
+        std::swap(m_data, taken.m_data);
+        return *this;
+    }
+
+    Ref& operator=(T* toAdopt) {
+        *this = Ref(toAdopt, true);
+        return *this;
+    }
+
+    // Joins other's family if its object is a T. If not, the handle only gives up an object that it alone owns.
+    template <class U>
+    void operator=(const Ref<U>& other) { // NOLINT(misc-unconventional-assign-operator)
+        if (T* object = dynamic_cast<T*>(other.data()))
+            *this = Ref(other, object);
+        else
+            disposeIfLast();
+    }
+
+    T* operator->() const {
+        PRECONDITION(data() != 0);
+        return m_data;
+    }
+
+    T& operator*() const { return *operator->(); }
+    explicit operator bool() const { return m_data != nullptr; }
+    T* data() const { return m_data; }
+
+private:
+    template <class>
+    friend class Ref;
+
+    explicit Ref(Reference* record) noexcept : BasicRef(record) {}
+    Ref(const BasicRef& family, T* object) : BasicRef(family), m_data(object) {}
+
+    void disposeIfLast() noexcept {
+        if (!m_data || count() != 1 || !mustDispose())
+            return;
+        T* object = std::exchange(m_data, nullptr);
+        if (recordHoldsObject())
+            object->~T();
+        else
+            delete object;
+    }
+
+    T* m_data = nullptr;
+};
+
+template <class T, class... Arguments>
+Ref<T> makeRef(Arguments&&... arguments) {
+    return Ref<T>::make(std::forward<Arguments>(arguments)...);
+}

@@ -1,0 +1,50 @@
+#include "text/PhraseBook.h"
+
+#include "platform/include/ProcessWide.h"
+#include "text/PhraseBookFile.h"
+
+namespace {
+
+template <class Char>
+std::basic_string<Char> textOf(const Char* code) {
+    PARAMETER_TEST(code);
+    return code;
+}
+
+} // namespace
+
+Ref<PhraseBook> PhraseBook::instance() {
+    return sharedInstance<PhraseBookFile>();
+}
+
+std::u16string PhraseBook::get(const std::u16string& code) {
+    return instance()->getPhrase(code);
+}
+
+std::u16string PhraseBook::get(const std::string& code) {
+    return instance()->getPhrase(code);
+}
+
+std::u16string PhraseBook::get(const char16_t* code) {
+    return get(textOf(code));
+}
+
+std::u16string PhraseBook::get(const char* code) {
+    return get(textOf(code));
+}
+
+std::u16string PhraseBook::mustGet(const std::u16string& code) {
+    return instance()->mustGetPhrase(code);
+}
+
+std::u16string PhraseBook::mustGet(const std::string& code) {
+    return instance()->mustGetPhrase(code);
+}
+
+std::u16string PhraseBook::mustGet(const char16_t* code) {
+    return mustGet(textOf(code));
+}
+
+std::u16string PhraseBook::mustGet(const char* code) {
+    return mustGet(textOf(code));
+}

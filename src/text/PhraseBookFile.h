@@ -1,0 +1,24 @@
+#pragma once
+
+#include "text/PhraseBook.h"
+
+#include <map>
+
+// Reads every phrase file when it is made; docs/formats/text-files.md has the format.
+class PhraseBookFile final : public PhraseBook {
+public:
+    PhraseBookFile();
+
+    std::u16string getPhrase(const std::u16string& code) override;
+    std::u16string getPhrase(const std::string& code) override;
+    std::u16string mustGetPhrase(const std::u16string& code) override;
+    std::u16string mustGetPhrase(const std::string& code) override;
+
+private:
+    void loadFile(const std::u16string& path);
+    template <class Char>
+    void loadLines(std::basic_string_view<Char> content, const std::u16string& separator);
+    void addPhrase(const std::u16string& code, const std::u16string& phrase);
+
+    std::map<std::u16string, std::u16string> m_phrases;
+};

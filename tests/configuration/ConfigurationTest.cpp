@@ -1,0 +1,141 @@
+#include "configuration/Registry.h"
+#include "support/Sandbox.h"
+
+namespace {
+
+class RegistryTest : public Sandbox {
+protected:
+    RegistryTest() { registry->setBaseKey(u"Software\\Test"); }
+
+    const Ref<Registry> registry = Registry::instance();
+};
+
+class Settings : public Sandbox {
+protected:
+    static std::u16string text(const std::u16string& name, const std::u16string& keyPath = {}) {
+        std::u16string value;
+        Configuration::instance()->mustFindValue(keyPath, name, value);
+        return value;
+    }
+};
+
+} // namespace
+
+TEST_F(RegistryTest, AValueIsReadOnlyAsItsOwnKindAndUpToItsSize) {
+    registry->createKey();
+    registry->setValue(u"fits", std::u16string(511, u'x'));
+    registry->setValue(u"long", std::u16string(512, u'x'));
+    registry->setValue(u"bytes", std::string(512, '\0'));
+    registry->setValue(u"many bytes", std::string(513, 'x'));
+    registry->setValue(u"number", -1);
+
+    std::u16string wide;
+    std::string narrow;
+    int number = 0;
+    bool flag = false;
+    EXPECT_TRUE(registry->getValue(u"fits", wide) && registry->getValue(u"bytes", narrow));
+    EXPECT_TRUE(registry->getValue(u"number", number) && registry->getValue(u"number", flag));
+    EXPECT_FALSE(registry->getValue(u"long", wide) || registry->getValue(u"many bytes", narrow));
+    EXPECT_FALSE(registry->getValue(u"number", wide) || registry->getValue(u"fits", number) ||
+                 registry->getValue(u"none", flag));
+    EXPECT_EQ(wide, std::u16string(511, u'x'));
+    EXPECT_EQ(narrow, std::string(512, '\0'));
+    EXPECT_EQ(number, -1);
+    EXPECT_TRUE(flag);
+}
+
+TEST_F(RegistryTest, AMissingKeyFailsEveryOperationButTheQuestion) {
+    int number = 0;
+    EXPECT_FALSE(registry->keyExists());
+    EXPECT_FAILS(registry->getValue(u"n", number), std::runtime_error,
+                 "Failure whilst attempting to query registry value 'Software\\Test'\n\n"
+                 "Error message: The system cannot find the file specified.\r\n");
+    EXPECT_FAILS(registry->setValue(u"n", 1), std::runtime_error, "Error calling RegOpenKeyEx()");
+    EXPECT_FAILS(registry->subKeyCount(), std::runtime_error, "Error calling RegOpenKeyEx()");
+    EXPECT_FAILS(registry->deleteKeyTree(), std::runtime_error, "Error calling RegOpenKeyEx()");
+    EXPECT_THAT(list(), IsEmpty());
+}
+
+TEST_F(RegistryTest, OnlyATreeDeletionTakesSubKeysAlong) {
+    for (const char16_t* subKey : {u"A\\Deep", u"B", u"C"}) {
+        registry->setSubKey(subKey);
+        registry->createKey();
+    }
+    EXPECT_EQ(registry->path(), u"Software\\Test\\C");
+    registry->deleteKey();
+    registry->setSubKey(u"");
+    EXPECT_EQ(registry->subKeyCount(), 2U);
+    EXPECT_FAILS(registry->deleteKey(), std::runtime_error, "Error calling RegDeleteKey()");
+    registry->deleteKeyTree();
+    EXPECT_FALSE(registry->keyExists());
+    EXPECT_EQ(registry->path(), u"Software\\Test");
+
+    registry->setBaseKey(u"");
+    EXPECT_FAILS(registry->deleteKeyTree(), std::runtime_error, "Error calling RegDeleteKey()");
+}
+
+TEST_F(Settings, LiveBelowTheKeyOfTheCurrentVersion) {
+    EXPECT_EQ(Configuration::instance()->baseKey(), u"Software\\Corvane\\Brisken\\3.0");
+    write("registry.reg", "Windows Registry Editor Version 5.00\n"
+                          "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Brisken]\n\"CurrentVersion\"=\"4.2\"\n");
+    restart();
+    set(u"Flag", true, u"A\\B");
+    set(u"Number", 255);
+    EXPECT_THAT(read("registry.reg"),
+                EndsWith("\\Brisken\\4.2]\n\"Number\"=dword:000000ff\n\n"
+                         "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Brisken\\4.2\\A\\B]\n\"Flag\"=dword:00000001\n"));
+}
+
+TEST_F(Settings, ThatCannotBeReadGiveTheDefaultOrFail) {
+    const Ref<Configuration> configuration = Configuration::instance();
+    set(u"Text", u"12"s);
+    int number = 0;
+    EXPECT_FALSE(configuration->findValue(u"Text", number, 7));
+    EXPECT_EQ(number, 7);
+    EXPECT_FALSE(configuration->findValue(u"NoSuchKey", u"Text", number, 8));
+    EXPECT_EQ(number, 8);
+    EXPECT_FAILS(configuration->mustFindValue(u"Text", number), std::runtime_error,
+                 "Value for property Text not found.");
+    EXPECT_FAILS(text(u"Text", u"NoSuchKey"), std::runtime_error, StartsWith("Failure whilst attempting to query"));
+
+    configuration->deleteValue(u"Text");
+    EXPECT_FAILS(configuration->deleteValue(u"Text"), std::runtime_error,
+                 "Error calling RegDeleteKeyValue(Software\\Corvane\\Brisken\\3.0, Text)");
+
+    write("registry.reg", "damaged");
+    EXPECT_FALSE(configuration->findValue(u"Text", number, 9));
+    EXPECT_FAILS(text(u"Text"), std::runtime_error, HasSubstr("damaged at line 1"));
+    EXPECT_FAILS(configuration->setValue(u"Text", 1), std::runtime_error, "Error calling RegCreateKeyEx()");
+}
+
+TEST_F(Settings, ThatCannotBeWrittenGiveFalse) {
+    set(u"Text", u"old"s);
+    EXPECT_TRUE(runWithDiskFullAt(1000000, [] {
+        EXPECT_FALSE(Configuration::instance()->setValue(u"Text", std::u16string(2000000, u'x')));
+    }));
+    EXPECT_EQ(text(u"Text"), u"old");
+}
+
+TEST_F(Settings, ExpandTheSystemPathAtTheStartOfStoredText) {
+    set(u"Folder", u"$path$Data"s);
+    std::u16string value;
+    EXPECT_FAILS(Configuration::instance()->findValue(u"Folder", value, u""), std::runtime_error,
+                 "Value for property SystemPath not found.");
+
+    set(u"SystemPath", u"E:\\X"s);
+    const std::pair<std::u16string, std::u16string> cases[] = {{u"$path$Data", u"E:\\X\\Data"},
+                                                               {u"$PaTH$\\D", u"E:\\X\\\\D"},
+                                                               {u"$path$", u"$path$"},
+                                                               {u"x$path$y", u"x$path$y"}};
+    for (const auto& [stored, expanded] : cases) {
+        set(u"Folder", stored, u"Sub");
+        EXPECT_EQ(text(u"Folder", u"Sub"), expanded);
+        set(u"SystemPath", u"read only once"s);
+    }
+    Configuration::instance()->findValue(u"Missing", value, u"$path$Default");
+    EXPECT_EQ(value, u"$path$Default");
+
+    set(u"SystemPath", u"$path$Loop"s);
+    restart();
+    EXPECT_EQ(text(u"Folder"), u"$path$Loop\\Data");
+}

@@ -1,0 +1,191 @@
+#include "host/RegistryStore.h"
+#include "host/Unicode.h"
+#include "platform/Encodings.h"
+#include "support/Sandbox.h"
+
+#include <filesystem>
+
+using namespace Host;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Header = "Windows Registry Editor Version 5.00\n";
+const std::u16string Version = u"Software\\Corvane\\Brisken\\3.0";
+
+class RegistryStoreTest : public Sandbox {
+protected:
+    // Read as another process would.
+    static RegistryKey stored(const std::u16string& path) {
+        RegistryStore other;
+        const RegistryKey* key = nullptr;
+        const RegistryStatus status = other.open(path, key);
+        EXPECT_EQ(status.text, "");
+        return status.failed() ? RegistryKey() : *key;
+    }
+
+    static std::string bytes(const std::u16string& path, const std::u16string& name) {
+        return stored(path).values[foldCase(name)].data.bytes;
+    }
+
+    void put(const std::u16string& path, const std::u16string& name, const std::u16string& text) {
+        ASSERT_EQ(store.createKey(path).text, "");
+        ASSERT_EQ(store.setValue(path, name, RegistryData::text(text)).text, "");
+    }
+
+    RegistryStore store;
+};
+
+std::string text(const std::u16string& value) {
+    return std::string(bytesOf(value + u'\0'));
+}
+
+} // namespace
+
+TEST_F(RegistryStoreTest, AnExportIsReadAndSurvivesARewrite) {
+    std::string blob;
+    for (char byte = 0; byte < 100; ++byte)
+        blob += byte;
+    const std::tuple<std::u16string, std::uint32_t, std::string> values[] = {
+        {u"", 1, text(u"default text")},
+        {u"AllBits", 4, "\xFF\xFF\xFF\xFF"},
+        {u"Blob", 3, blob},
+        {u"EmptyBlob", 3, ""},
+        {u"EmptyText", 1, text(u"")},
+        {u"Expandable", 2, text(u"%SystemRoot%\\Temp")},
+        {u"Folder", 1, text(u"C:\\new\\\"Café\" € 日本\\")},
+        {u"List", 7, text(u"one\0two\0three\0"s)},
+        {u"TwoLines", 1, text(u"first\r\nsecond")},
+    };
+    write("registry.reg", fixture("exported.reg"));
+    for (int round = 0; round < 2; ++round) {
+        const RegistryKey key = stored(Version);
+        for (const auto& [name, type, content] : values) {
+            EXPECT_EQ(key.values.at(foldCase(name)).data.type, RegistryType{type});
+            EXPECT_EQ(key.values.at(foldCase(name)).data.bytes, content);
+        }
+        EXPECT_EQ(bytes(Version + u"\\ExternalCalls", u"CompressData"), "\1\0\0\0"s);
+        put(u"Other", u"Name", u"text");
+    }
+    EXPECT_THAT(read("registry.reg"), StartsWith(Header));
+}
+
+TEST_F(RegistryStoreTest, ARewriteKeepsCommentsAndForeignKeys) {
+    const std::string foreign =
+        "\n; about the key\n[HKEY_CURRENT_USER\\Mine]\n; about the value\n\"Big\"=hex(b):01,02\n";
+    write("registry.reg", "\xEF\xBB\xBF" + Header + foreign + "; the end\r\n");
+    put(u"K", u"n", u"v");
+    EXPECT_EQ(read("registry.reg"), Header + foreign + "\n[HKEY_LOCAL_MACHINE\\K]\n\"n\"=\"v\"\n; the end\n");
+}
+
+TEST_F(RegistryStoreTest, AnyNameAndTextComesBackAsWritten) {
+    const std::u16string awkward[] = {u"\"quoted\"",
+                                      u"a]\r\n[HKEY_LOCAL_MACHINE]",
+                                      u"\xD800",
+                                      u"\xDC00\xD800",
+                                      u"a\0b"s,
+                                      u" padded \t",
+                                      u"😀=@;",
+                                      u"@",
+                                      u"\1"
+                                      u"2345"};
+    for (const std::u16string& odd : awkward)
+        put(u"K\\" + odd, odd + u'\\', odd + u'\\');
+    EXPECT_EQ(stored(u"K").subKeys.size(), std::size(awkward));
+    for (const std::u16string& odd : awkward) {
+        const RegistryKey key = stored(u"K\\" + odd);
+        EXPECT_EQ(key.name, odd);
+        ASSERT_EQ(key.values.size(), 1U);
+        EXPECT_EQ(key.values.begin()->second.name, odd + u'\\');
+        EXPECT_EQ(key.values.begin()->second.data.bytes, text(odd + u'\\'));
+    }
+}
+
+TEST_F(RegistryStoreTest, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
+    put(u"Été", u"Ключ", u"old");
+    put(u"éTÉ", u"кЛЮЧ", u"new");
+    EXPECT_EQ(read("registry.reg"), Header + "\n[HKEY_LOCAL_MACHINE\\Été]\n\"Ключ\"=\"new\"\n");
+}
+
+TEST_F(RegistryStoreTest, ADamagedFileIsReportedByLineAndNeverOverwritten) {
+    const std::string start = Header + "[HKEY_LOCAL_MACHINE\\K]\n";
+    const std::pair<std::string, int> cases[] = {
+        {"not a registry\n", 1},
+        {Header + "\"a\"=\"before any key\"\n", 2},
+        {start + "[HKEY_LOCAL_MACHINE\\Open\n", 3},
+        {start + "[-HKEY_LOCAL_MACHINE\\K]\n", 3},
+        {start + "[HKEY_LOCAL_MACHINE" + repeated("\\k", 512) + "]\n", 3},
+        {start + "\"a\"=\"open\n", 3},
+        {start + "\"a\"=\"C:\\dir\"\n", 3},
+        {start + "\"a\"=dword:123456789\n", 3},
+        {start + "\"a\"=hex:01,\\\n  0g\n", 4},
+        {start + "\"a\"=hex:01,\\\n", 3},
+        {start + "\n\"a\"=\"caf\xE9\"\n", 4},
+    };
+    for (const auto& [content, line] : cases) {
+        write("registry.reg", content);
+        const RegistryKey* key = nullptr;
+        EXPECT_THAT(store.open(u"K", key).text,
+                    HasSubstr(path("registry.reg") + " is damaged at line " + std::to_string(line) + "."))
+            << content;
+        EXPECT_EQ(store.createKey(u"New").code, RegistryStatus::Damaged);
+        EXPECT_EQ(read("registry.reg"), content);
+    }
+}
+
+TEST_F(RegistryStoreTest, EveryOutsideChangeIsSeenAndAnUnchangedFileIsNotParsedAgain) {
+    const RegistryKey* key = nullptr;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        write("registry.reg", Header + "[HKEY_LOCAL_MACHINE\\K]\n@=hex:3" + digit);
+        ASSERT_FALSE(store.open(u"K", key).failed());
+        EXPECT_EQ(key->values.at(u"").data.bytes, std::string(1, digit));
+    }
+    const RegistryKey* again = nullptr;
+    ASSERT_FALSE(store.open(u"K", again).failed());
+    EXPECT_EQ(again, key);
+
+    fs::remove(path("registry.reg"));
+    EXPECT_EQ(store.open(u"K", key).code, RegistryStatus::NotFound);
+}
+
+TEST_F(RegistryStoreTest, ANewFileIsPrivateAndAnOldOneKeepsItsMode) {
+    put(u"K", u"n", u"1");
+    EXPECT_EQ(fs::status(path("registry.reg")).permissions(), fs::perms{0600});
+    fs::permissions(path("registry.reg"), fs::perms{0644});
+    put(u"K", u"n", u"2");
+    EXPECT_EQ(fs::status(path("registry.reg")).permissions(), fs::perms{0644});
+}
+
+TEST_F(RegistryStoreTest, ProcessesThatWriteAtOnceLoseNothing) {
+    EXPECT_TRUE(runAtOnce(6, [&](int process) {
+        for (int i = 0; i < 10; ++i)
+            put(u"K", widenLatin1(std::to_string(process * 10 + i)), u"v");
+    }));
+    EXPECT_EQ(stored(u"K").values.size(), 60U);
+}
+
+TEST_F(RegistryStoreTest, AKilledWriterLeavesTheOldContentOrTheNew) {
+    const std::u16string contents[] = {std::u16string(100000, u'a'), std::u16string(100000, u'b')};
+    put(u"K", u"n", contents[0]);
+    for (int delay = 1000; delay < 40000; delay += 2300) {
+        killDuring(delay, [&](int round) { put(u"K", u"n", contents[(round + 1) % 2]); });
+        const std::string left = bytes(u"K", u"n");
+        EXPECT_TRUE(left == text(contents[0]) || left == text(contents[1]));
+    }
+}
+
+TEST_F(RegistryStoreTest, AFullDiskOrAReadOnlyFolderIsAnErrorThatLosesNothing) {
+    put(u"K", u"n", u"old");
+    const auto writeFails = [&] {
+        EXPECT_TRUE(store.setValue(u"K", u"n", RegistryData::text(std::u16string(2000000, u'x'))).failed());
+        const RegistryKey* key = nullptr;
+        ASSERT_FALSE(store.open(u"K", key).failed());
+        EXPECT_EQ(key->values.at(u"N").data.bytes, text(u"old"));
+    };
+    EXPECT_TRUE(runWithDiskFullAt(1000000, writeFails));
+    fs::permissions(path(""), fs::perms{0555});
+    EXPECT_TRUE(runAsOrdinaryUser(writeFails));
+    fs::permissions(path(""), fs::perms{0700});
+    EXPECT_EQ(bytes(u"K", u"n"), text(u"old"));
+    EXPECT_THAT(list(), ElementsAre("registry.reg"));
+}

@@ -1,0 +1,40 @@
+#include "platform/ErrorLog.h"
+#include "support/Sandbox.h"
+
+#include <cstdlib>
+
+TEST(Errors, CarryTheirPlaceInTheTwoKnownLayouts) {
+    const int line = __LINE__ + 1;
+    const std::string check = FAILURE_OF(std::logic_error, PRECONDITION(line<=0));
+    const std::string typed = FAILURE_OF(BadCast, throwBadCast("text"));
+    EXPECT_EQ(check, "An error has occurred at line " + std::to_string(line) +
+                         " of ErrorsTest.cpp.\r\n\r\nprecondition line<=0 not satisfied");
+    EXPECT_EQ(typed,
+              "Type:\tbad_cast\r\nFile:\tErrorsTest.cpp\r\nLine:\t" + std::to_string(line + 1) + "\r\n\r\ntext");
+
+    EXPECT_FAILS(POSTCONDITION(line < 0), std::logic_error, "postcondition line < 0 not satisfied");
+    EXPECT_FAILS(ASSERTION(0), std::logic_error, "assertion 0 failed");
+    EXPECT_FAILS(PARAMETER_TEST(!line), std::invalid_argument, "parameter TEST !line failed");
+}
+
+using ErrorLogTest = Sandbox;
+
+TEST_F(ErrorLogTest, ReportsReachTheSystemLogWithTheirTagAndSeverity) {
+    ErrorLog::instance()->error(std::runtime_error("broken"));
+    ErrorLog::instance()->warning(u"café"s);
+    ErrorLog::instancePtr()->information("fine");
+    EXPECT_THROW(ErrorLog::instance()->error(u"€"s), std::range_error);
+
+    const std::string tag = "Caddis[" + std::to_string(::getpid()) + "]: ";
+    EXPECT_THAT(logEntries(), ElementsAre("<11>" + tag + "broken", "<12>" + tag + "café", "<14>" + tag + "fine"));
+}
+
+TEST_F(ErrorLogTest, IsThereForWhoeverReportsAtExit) {
+    EXPECT_TRUE(runAtOnce(1, [](int) {
+        // Registered before the log is made, and so run after everything younger has gone.
+        std::atexit([] { ErrorLog::instance()->error("last words"); });
+        ErrorLog::instance()->error("first words");
+        std::exit(0);
+    }));
+    EXPECT_THAT(logEntries(), ElementsAre(EndsWith("first words"), EndsWith("last words")));
+}

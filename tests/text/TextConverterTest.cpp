@@ -1,0 +1,104 @@
+#include "support/Sandbox.h"
+#include "text/StringConversions.h"
+
+namespace {
+
+Ref<TextConverter> converter(const std::string& hint, int number = -1) {
+    return TextConverter::getConverter(hint, number);
+}
+
+class Converters : public Sandbox {
+protected:
+    void addCodepage(const std::string& name, const std::string& content) {
+        write("pages/" + name + ".cpg", content);
+        set(u"CodepageFilesDir", widePath("pages"));
+    }
+};
+
+} // namespace
+
+TEST_F(Converters, AreSharedAndChosenByTheirExactHint) {
+    EXPECT_EQ(converter("UTF8").data(), StringConversions::converter().data());
+    EXPECT_EQ(converter("HTML").data(), TextConverter::getConverter(u"HTML\0more"s).data());
+    for (const char* hint : {"utf8", "UTF8 ", "Html", "CODEPAGES"})
+        EXPECT_FALSE(converter(hint));
+    EXPECT_FAILS(TextConverter::getConverter(u"\x100"), std::range_error,
+                 "TextConverters::TextConverter::getConverter() - cannot translate wstring for hint");
+}
+
+TEST_F(Converters, TranslateBothWays) {
+    const std::tuple<const char*, std::u16string, std::string> cases[] = {
+        {"", u"é\x80", "\xE9\x80"},
+        {"UTF8", u"aé€\xFFFF", "a\xC3\xA9\xE2\x82\xAC\xEF\xBF\xBF"},
+        {"UTF8", u"😀", "\xED\xA0\xBD\xED\xB8\x80"},
+        {"HTML", u"a<b&c>\"'\xA0", "a&lt;b&amp;c&gt;&quot;'&nbsp;"},
+        {"HTML", u"é\t\x7F😀", "&#233;&#9;&#127;&#55357;&#56832;"},
+    };
+    for (const auto& [hint, wide, narrow] : cases) {
+        EXPECT_EQ(converter(hint)->translate(wide), narrow);
+        EXPECT_EQ(converter(hint)->translate(narrow), wide);
+    }
+    for (const char* hint : {"", "UTF8"}) {
+        EXPECT_EQ(converter(hint)->translate(u"A\0€"s), "A");
+        EXPECT_EQ(converter(hint)->translate("A\0B"s), u"A");
+    }
+    EXPECT_FAILS(converter("")->translate(u"€"), std::range_error,
+                 "TextConverters::StdImpl::translate() wstring translation out of range");
+}
+
+TEST_F(Converters, Utf8TakesFourByteFormsAndRefusesWhatIsMalformed) {
+    EXPECT_EQ(StringConversions::fromUTF8("\xF0\x9F\x98\x80"), u"😀");
+    for (const std::string& bad : {"\x80"s, "\xF8"s, "\xC0\x80"s, "\xE0\x9F\xBF"s, "\xF4\x90\x80\x80"s, "a\0\xBF"s})
+        EXPECT_FAILS(StringConversions::fromUTF8(bad), std::runtime_error, "Invalid UTF-8 sequence signature");
+    for (const char* bad : {"\xC3", "\xC3\x41", "\xE2\x82"})
+        EXPECT_FAILS(StringConversions::fromUTF8(bad), std::logic_error, "assertion validUTF8SequenceByte failed");
+}
+
+TEST_F(Converters, HtmlCopiesWhatIsNoReference) {
+    EXPECT_EQ(converter("HTML")->translate("&#65;&#x41;&#X41;&#x0x41;&# +65;&#-1;\x80"), u"AAAAA\xFFFF€");
+    for (const char* text : {"&#0;", "&#65536;", "&#4294967361;", "&#65a;", "&#x;", "&#;", "&;", "&AMP;", "&apos;",
+                             "a & b", "&amp &lt;"})
+        EXPECT_EQ(converter("HTML")->translate(text), widenLatin1(text));
+}
+
+TEST_F(Converters, ACodepageMapsWhatItsFileSays) {
+    addCodepage("cp1252", "# 0x42 0x42\n0x80 0x20AC\t# euro\r\n41 42\n141 10043\n\n0x43\n20 21\n44 0\n" +
+                              std::string(600, ' ') + "45 45");
+    const Ref<TextConverter> page = converter("CODEPAGE", 1252);
+    EXPECT_EQ(page->translate(u"€BCé \t\nE"), "\x80"
+                                              "AA? \t\nE");
+    EXPECT_EQ(page->translate("\x80"
+                              "ABC \rEDE"),
+              u"€C?? \rE");
+    EXPECT_EQ(TextConverter::getConverter(u"CODEPAGE", u"cp1252").data(), page.data());
+}
+
+TEST_F(Converters, AMissingCodepageIsAskedForAgain) {
+    set(u"CodepageFilesDir", u""s);
+    EXPECT_FAILS(converter("CODEPAGE", 7), std::logic_error, "assertion directory.length() != 0 failed");
+
+    addCodepage("cp8", "");
+    EXPECT_FAILS(converter("CODEPAGE"), std::runtime_error,
+                 "TextConverters::CodepageImpl2::fillConversionMap() : Codepage file " +
+                     path("pages\\cp-1.cpg not found."));
+    EXPECT_THAT(logEntries(), ElementsAre(EndsWith("Value for property CodepageNumber not found.")));
+
+    set(u"CodepageNumber", 7);
+    EXPECT_THROW(converter("CODEPAGE"), std::runtime_error);
+    addCodepage("cp7", "");
+    EXPECT_EQ(converter("CODEPAGE").data(), converter("CODEPAGE", 7).data());
+}
+
+TEST_F(Converters, TheDatabaseConverterIsChosenOnce) {
+    addCodepage("cp850", "");
+    EXPECT_FAILS(converter("DB"), std::runtime_error, "Value for property Stored Proc Conversion not found.");
+    for (const std::u16string& unknown : {u"DB"s, u"utf8"s}) {
+        set(u"Stored Proc Conversion", unknown);
+        EXPECT_FALSE(converter("DB"));
+    }
+    set(u"Stored Proc Codepage", 850);
+    for (const std::u16string& conversion : {u"CODEPAGE"s, u"UTF8"s}) {
+        set(u"Stored Proc Conversion", conversion);
+        EXPECT_EQ(converter("DB").data(), converter("CODEPAGE", 850).data());
+    }
+}
