@@ -1,0 +1,34 @@
+#pragma once
+
+#include "datavalues/DataValue.h"
+
+namespace DataValues {
+
+class TextValue final : public DataValue {
+public:
+    static constexpr const char16_t* TypeName = u"TextValue";
+
+    TextValue() : DataValue(NoValue) {}
+    explicit TextValue(std::u16string text) : DataValue(HasValue), m_text(std::move(text)) {}
+
+    DataValue& assign(const DataValue& other) override { return *this = dynamic_cast<const TextValue&>(other); }
+    short compare(const DataValue& other) const override { return compareAsText(other); }
+    Ref<DataValue> clone() const override { return makeRef<TextValue>(*this); }
+    std::u16string typeName() const override { return TypeName; }
+    char typeLetter() const override { return 'T'; }
+
+    // The trimmed text must be one number. asUint32 keeps its low 32 bits.
+    std::uint32_t asUint32() const override;
+    std::int64_t asInt64() const override;
+    long double asFloat80() const override;
+
+    std::u16string asWString() const override { return m_text; }
+    std::u16string_view viewAsWString(std::u16string&) const override { return m_text; }
+
+private:
+    double number(const std::string& targetType) const;
+
+    std::u16string m_text;
+};
+
+} // namespace DataValues

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "metaobjects/Mapping.h"
+
+#include <array>
+
+namespace MetaObjects {
+
+// Counts through the combinations of a mapping's wildcards like an odometer, the last wildcard turning fastest. It
+// starts with all indices 0, and borrows its two arguments.
+class IndexTable {
+public:
+    static constexpr std::size_t Capacity = 32;
+
+    // Throws std::runtime_error when a template has more wildcards than the table has room for.
+    IndexTable(const Mapping& mapping, const Ref<Value>& source);
+
+    static std::size_t countWildcards(std::u16string_view text);
+
+    // The text with the current indices in place of its wildcards.
+    std::u16string substituteWildcards(std::u16string_view text) const;
+
+    // How many indices the wildcard at that position has; 0 where there is none.
+    unsigned limit(std::size_t position) const { return m_positions[position].limit; }
+
+    // False when all combinations are done.
+    bool nextCombination();
+
+private:
+    struct Position {
+        unsigned index = 0;
+        unsigned limit = 0;
+    };
+
+    void setLimits();
+    unsigned limitOfWildcardAt(std::size_t offset) const;
+
+    std::u16string_view m_sourceTemplate;
+    const Ref<Value>& m_source;
+    std::array<Position, Capacity> m_positions;
+};
+
+} // namespace MetaObjects

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "metaobjects/MetaObjectNavigator.h"
+
+#include <utility>
+
+namespace MetaObjects {
+
+class MetaObjectNavigatorImpl final : public MetaObjectNavigator {
+public:
+    Ref<Value> retrieveValue(std::u16string_view path, const Ref<Value>& root) override;
+    Ref<Value> createValue(std::u16string_view path, const Ref<Value>& value) override;
+    bool storeValue(std::u16string_view path, const Ref<Value>& root, const Ref<Value>& value) override;
+    bool setCloneValues(bool clone) override { return std::exchange(m_cloneValues, clone); }
+    bool dump(std::wostream& out, Ref<Value> value) override;
+    void copyLeaves(const Ref<Value>& source, const Ref<Value>& target) override;
+    void copyLeaves(const std::u16string& prefix, const Ref<Value>& source, const Ref<Value>& target) override;
+
+private:
+    // `emptyElements` counts those that the whole path adds.
+    Ref<Value> build(std::u16string_view path, const Ref<Value>& value, std::size_t emptyElements) const;
+
+    bool m_cloneValues = true;
+    unsigned m_depth = 0; // Of the dump or the copy under way.
+};
+
+} // namespace MetaObjects

@@ -1,0 +1,108 @@
+#include "metaobjects/TransmuterImpl.h"
+
+#include "host/FileSystem.h"
+#include "platform/Encodings.h"
+
+namespace MetaObjects {
+
+unsigned TransmuterImpl::load(const std::u16string& fileName) {
+    std::string content;
+    if (!Host::readFile(Host::Path::fromAnsi(narrowLatin1(fileName)), content)) {
+        for (const std::string_view bytes : Host::textLines(content)) {
+            const std::u16string line = widenLatin1(bytes);
+            if (line.empty() || line.front() == u'*')
+                continue;
+            m_mappings.push_back(Mapping::parse(line));
+            m_groupIndex[m_mappings.back().group].push_back(m_mappings.size() - 1);
+        }
+    }
+    return static_cast<unsigned>(m_groupIndex.size());
+}
+
+std::vector<std::u16string> TransmuterImpl::getGroupNames() const {
+    std::vector<std::u16string> names;
+    for (const auto& [name, positions] : m_groupIndex)
+        names.push_back(name);
+    return names;
+}
+
+Ref<Value> TransmuterImpl::transmute(const Ref<Value>& source, const Ref<Value>& target) {
+    m_target = target;
+    return transmute(source);
+}
+
+Ref<Value> TransmuterImpl::transmute(const Ref<Value>& source) {
+    for (const Mapping& mapping : m_mappings)
+        apply(mapping, source);
+    return m_target;
+}
+
+Ref<Value> TransmuterImpl::transmute(const std::u16string& group, const Ref<Value>& source,
+                                     const Ref<Value>& target) {
+    m_target = target;
+    return transmute(group, source);
+}
+
+Ref<Value> TransmuterImpl::transmute(const std::u16string& group, const Ref<Value>& source) {
+    if (const auto found = m_groupIndex.find(group); found != m_groupIndex.end())
+        for (const std::size_t position : found->second)
+            apply(m_mappings[position], source);
+    return m_target;
+}
+
+Ref<Value> TransmuterImpl::transmute(unsigned short group, const Ref<Value>& source, const Ref<Value>& target) {
+    m_target = target;
+    return transmute(group, source);
+}
+
+Ref<Value> TransmuterImpl::transmute(unsigned short group, const Ref<Value>& source) {
+    return transmute(widenLatin1(std::to_string(group)), source);
+}
+
+Ref<Value> TransmuterImpl::transmute(const std::u16string& targetPath, const std::u16string& sourcePath,
+                                     const Ref<Value>& source, const Ref<Value>& target) {
+    m_target = target;
+    return transmute(targetPath, sourcePath, source);
+}
+
+Ref<Value> TransmuterImpl::transmute(const std::u16string& targetPath, const std::u16string& sourcePath,
+                                     const Ref<Value>& source) {
+    apply({{}, targetPath, sourcePath}, source);
+    return m_target;
+}
+
+void TransmuterImpl::apply(const Mapping& mapping, const Ref<Value>& source) {
+    if (IndexTable::countWildcards(mapping.targetTemplate) != IndexTable::countWildcards(mapping.sourceTemplate))
+        throwLogicError("Transmuter: bracket mismatch - " + narrowLatin1(mapping.targetTemplate) +
+                        "==" + narrowLatin1(mapping.sourceTemplate));
+    IndexTable indices(mapping, source);
+    do
+        applyOnce(mapping, indices, source);
+    while (indices.nextCombination());
+}
+
+bool TransmuterImpl::applyOnce(const Mapping& mapping, const IndexTable& indices, const Ref<Value>& source) {
+    const std::u16string_view text = mapping.sourceTemplate;
+    const auto find = [&](std::u16string_view path) {
+        return MetaObjectNavigator::findValue(indices.substituteWildcards(path), source);
+    };
+
+    Ref<Value> value;
+    if (const std::size_t brace = text.find(u'{'); brace == text.npos) {
+        // Borrowed for the moment: the navigator stores a clone.
+        value = Ref<Value>(find(text), false);
+    } else if (brace == 0 || find(text.substr(0, brace - 1))) {
+        value = literalValue(text.substr(brace + 1));
+    }
+    if (!value)
+        return false;
+
+    const std::u16string targetPath = indices.substituteWildcards(mapping.targetTemplate);
+    if (m_target)
+        m_navigator.storeValue(targetPath, m_target, value);
+    else
+        m_target = m_navigator.createValue(targetPath, value);
+    return true;
+}
+
+} // namespace MetaObjects

@@ -1,0 +1,32 @@
+#include "metaobjects/TransmuterLayoutImpl.h"
+
+#include "metaobjects/Collection.h"
+#include "platform/include/Limits.h"
+
+namespace MetaObjects {
+
+static_assert(IndexTable::Capacity == 32, "the check below spells the number out");
+
+void TransmuterLayoutImpl::apply(const Mapping& mapping, const Ref<Value>& source) {
+    const IndexTable indices(mapping, source);
+    if (!applyOnce(mapping, indices, source))
+        return;
+
+    // Brackets take the table's positions in their order, those with a fixed index included.
+    const std::u16string path = indices.substituteWildcards(mapping.targetTemplate);
+    std::size_t arrayno = 0;
+    std::size_t emptyElements = 0;
+    for (std::size_t bracket = path.find(u'['); bracket != path.npos; bracket = path.find(u'[', bracket + 1)) {
+        const Ref<Value> node = m_navigator.retrieveValue(path.substr(0, bracket), m_target);
+        Collection* collection = node ? node->asCollection() : nullptr;
+        if (const unsigned limit = indices.limit(arrayno); collection && limit > 1) {
+            emptyElements += limit - std::min(limit, collection->size());
+            Limits::checkEmptyElements(emptyElements);
+            collection->set(limit - 1, {});
+        }
+        ++arrayno;
+        ASSERTION(arrayno<32);
+    }
+}
+
+} // namespace MetaObjects

@@ -1,0 +1,92 @@
+#include "support/Expect.h"
+#include "support/Trees.h"
+
+using namespace MetaObjects;
+
+TEST(Structure, KeepsOneAttributePerNameInCodeUnitOrder) {
+    const Ref<Value> node = tree("{beta:1,Alpha:2,alpha:3,:4,é:null}");
+    Structure& structure = *node->asStructure();
+    EXPECT_FAILS(structure.addAttribute(u"beta", tree("9")), std::invalid_argument,
+                 "parameter TEST false == getAttribute(attributeName) failed");
+    EXPECT_FAILS(structure.addAttribute(u"new", {}), std::invalid_argument, "parameter TEST value failed");
+    EXPECT_FAILS(structure.addAttribute(Ref<Attribute>()), std::invalid_argument, "parameter TEST attrib failed");
+    structure.removeAttribute(u"alpha");
+    structure.removeAttribute(u"missing");
+    EXPECT_EQ(show(node), "{:4,Alpha:2,beta:1,é:null}");
+    EXPECT_FALSE(structure.getValue(u"é") || structure.getAttribute(u"alpha"));
+    EXPECT_EQ(structure.getAttribute(u"beta")->compare(*Attribute::create(u"C")), 1);
+}
+
+TEST(Structure, StoresAnAttributeOfItsOwn) {
+    const Ref<Value> node = Structure::create();
+    const Ref<Attribute> given = Attribute::create(u"a", tree("1"));
+    const Ref<Attribute> stored = node->asStructure()->addAttribute(given);
+    EXPECT_EQ(stored->getValue().data(), given->getValue().data());
+    given->setValue(tree("2"));
+    EXPECT_EQ(show(node), "{a:1}");
+    stored->setValue(tree("3"));
+    EXPECT_EQ(show(node), "{a:3}");
+}
+
+TEST(Collection, GrowsWithEmptyElements) {
+    EXPECT_FALSE(Collection::create("Vector"));
+    const Ref<Value> node = tree("[1]");
+    Collection& collection = *node->asCollection();
+    collection.set(2, tree("3"));
+    collection.resize(4);
+    EXPECT_FAILS(collection.add({}), std::invalid_argument, "parameter TEST value failed");
+    EXPECT_FAILS(collection.get(4), std::invalid_argument, "parameter TEST n < size() failed");
+    EXPECT_THROW(collection.set(4294967295, tree("1")), std::length_error);
+    EXPECT_EQ(show(node), "[1,null,3,null]");
+    collection.resize(1);
+    EXPECT_EQ(show(node), "[1]");
+}
+
+TEST(Scalar, NeverSharesItsDataValue) {
+    for (const Ref<DataValues::DataValue>& data : {tree("'x'")->asScalar()->getValue(), Money().clone()}) {
+        const Ref<Value> node = Scalar::create(data);
+        data->setState(2);
+        node->asScalar()->getValue()->setState(0);
+        EXPECT_FAILS(node->asScalar()->setValue({}), std::logic_error, EmptyHandle);
+        EXPECT_EQ(node->clone()->asScalar()->getValue()->state(), 1U);
+        EXPECT_EQ(node->asScalar()->getValue()->typeName(), data->typeName());
+        EXPECT_EQ(node->asScalar()->compare(*Scalar::create(data)->asScalar()), -1);
+    }
+}
+
+TEST(Nodes, ACloneIsDeepExceptBelowAPair) {
+    const Ref<Value> original = tree("{c:[1,null],n:null,p:({},null),s:{}}");
+    const Ref<Value> copy = original->clone();
+    at(copy, u"c.[0]")->asScalar()->setValue(tree("2")->asScalar()->getValue());
+    at(copy, u"s")->asStructure()->addAttribute(u"own", tree("3"));
+    at(copy, u"p.(1)")->asStructure()->addAttribute(u"shared", tree("4"));
+    at(copy, u"p")->asPair()->setSecond(tree("5"));
+    EXPECT_EQ(show(copy), "{c:[2,null],n:null,p:({shared:4},5),s:{own:3}}");
+    EXPECT_EQ(show(original), "{c:[1,null],n:null,p:({shared:4},null),s:{}}");
+}
+
+TEST(Nodes, CloningStopsAtTheNestingLimit) {
+    EXPECT_FAILS(chain(1001)->clone(), std::runtime_error, TooDeep);
+    EXPECT_FAILS(Loop().root->clone(), std::runtime_error, TooDeep);
+    EXPECT_EQ(show(at(chain(1000)->clone(), repeated(u"a.", 1000))), "1");
+}
+
+TEST(Nodes, ATreeOfAnyDepthIsReleased) {
+    const Ref<Value> leaf = tree("1");
+    for (const char* kind : {"{}", "[]", "(null,null)"}) {
+        const Ref<Value> blank = tree(kind);
+        Ref<Value> node = leaf;
+        for (int level = 0; level < 200000; ++level) {
+            const Ref<Value> parent = blank->clone();
+            if (parent->asStructure())
+                parent->asStructure()->addAttribute(u"a", node);
+            else if (parent->asCollection())
+                parent->asCollection()->add(node);
+            else
+                parent->asPair()->setSecond(node);
+            node = parent;
+        }
+        node = nullptr;
+        EXPECT_EQ(leaf.count(), 1U) << kind;
+    }
+}

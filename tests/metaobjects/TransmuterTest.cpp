@@ -1,0 +1,98 @@
+#include "metaobjects/Transmuter.h"
+#include "metaobjects/MOHInstantiator.h"
+#include "support/Sandbox.h"
+#include "support/Trees.h"
+
+using namespace MetaObjects;
+
+namespace {
+
+class Mappings : public Sandbox {
+protected:
+    std::string run(const std::string& lines, const std::string& source = "null", const std::u16string& kind = {}) {
+        write("map", lines);
+        const Ref<Transmuter> transmuter = Transmuter::create(kind);
+        transmuter->load(widePath("map"));
+        return show(transmuter->transmute(tree(source)));
+    }
+};
+
+const std::string Orders = "{o:[{l:[1,2]},{l:[3,4,5],x:0},{}]}";
+
+} // namespace
+
+TEST_F(Mappings, CopyPathsAndBuildLiterals) {
+    const std::string longText(2000, 'x');
+    const std::pair<std::string, std::string> cases[] = {
+        {R"(g "t" "o.[1].l" ignored)", "{t:[3,4,5]}"},
+        {R"(g "t" "missing")", "null"},
+        {R"(g "t.[*].[*]" "o.[*].l.[*]")", "{t:[[1,2],[3,4,5]]}"},
+        {R"(g "t.[*]" "missing.[*]")", "null"},
+        {R"(g "t.[*]" "o.[*].x.{TextValue "has x"}")", "{t:[null,'has x']}"},
+        {R"(g "t.[*].[*]" {NumericValue "2.5"} *2 * 3)", "{t:[[2.5,2.5,2.5],[2.5,2.5,2.5]]}"},
+        {R"(g "t.[*]" {DateValue } *)", "{t:[@00000000000000-]}"},
+        {"* comment\r\n\r\n g noise \"s\"\t{Structure }\r\ng \"c\" <Collection", "{c:[],s:{}}"},
+        {"g \"t\" {TextValue \"\xE9" + longText + "\"}", "{t:'é" + longText + "'}"},
+    };
+    for (const auto& [lines, expected] : cases)
+        EXPECT_EQ(run(lines, Orders), expected) << lines;
+    EXPECT_EQ(run(R"(g "[*].v" "[*]")", "[1,2]"), "[{v:1},{v:2}]");
+}
+
+TEST_F(Mappings, ThatMakeNoSenseFail) {
+    EXPECT_FAILS(run(R"(g "t.[*]" "s")"), std::logic_error, "Transmuter: bracket mismatch - t.[*]==s");
+    for (const char* line : {R"(g "t" {Structure})", "g", R"(g "open)"})
+        EXPECT_FAILS(run(line), std::invalid_argument, "parameter TEST value failed");
+    EXPECT_THROW(run(R"(g "t" {NumericValue "x"})"), std::logic_error);
+
+    const std::string wildcards = '"' + repeated("[*].", 33) + '"';
+    EXPECT_FAILS(run("g " + wildcards + wildcards), std::runtime_error,
+                 "Transmuter: more than 32 wildcards in a template");
+}
+
+TEST_F(Mappings, TheLayoutKindOnlySizesCollections) {
+    EXPECT_EQ(run(R"(g "t.[*].[*]" "o.[*].l.[*]")", Orders, u"Layout"), "{t:[[1,null],null,null]}");
+    EXPECT_EQ(run(R"(g "t.[*]" "o.[1].x")", Orders, u"Layout"), "{t:[0]}");
+    EXPECT_FAILS(run("g \"" + repeated("[0].", 32) + "\" {Structure", Orders, u"Layout"), std::logic_error,
+                 "assertion arrayno<32 failed");
+    EXPECT_FAILS(run(R"(g "[*]" {Structure *4000000000)", Orders, u"Layout"), std::runtime_error,
+                 TooManyEmptyElements);
+}
+
+TEST_F(Mappings, GroupsSpanFilesAndFillTheLastTarget) {
+    write("one", "b \"x\" \"s\"\n7 \"n\" \"s\"\nB \"upper\" \"s\"\n");
+    write("two", "b \"y\" \"s\"");
+    const Ref<Transmuter> transmuter = Transmuter::create({});
+    EXPECT_EQ(transmuter->load(widePath("missing")), 0U);
+    EXPECT_EQ(transmuter->load(widePath("one")), 3U);
+    EXPECT_EQ(transmuter->load(widePath("two")), 3U);
+    EXPECT_THAT(transmuter->getGroupNames(), ElementsAre(u"7", u"B", u"b"));
+
+    const Ref<Value> source = tree("{s:1}");
+    EXPECT_FALSE(transmuter->transmute(u"unknown", source));
+    EXPECT_EQ(show(transmuter->transmute(u"b", source)), "{x:1,y:1}");
+    EXPECT_EQ(show(transmuter->transmute(7, source)), "{n:1,x:1,y:1}");
+    EXPECT_EQ(show(transmuter->transmute(7, source, Ref<Value>())), "{n:1}");
+    EXPECT_EQ(show(transmuter->transmute(u"s", u"", source, source)), "{s:{s:1}}");
+}
+
+TEST_F(Mappings, AClassPathMakesANewTreeFromAFileThatIsReadOnce) {
+    write("maps/classes", "Order \"Status\" {TextValue \"new\"}\nCopy \"a\" \"b\"\n");
+    const Ref<Value> first = MOHInstantiator::instantiate(widePath("maps\\classes\\Order"));
+    write("maps/classes", "Order \"Changed\" {Structure\n");
+    const Ref<Value> second = MOHInstantiator::instantiate(widePath("maps\\classes\\Order"));
+    EXPECT_EQ(show(second), "{Status:'new'}");
+    EXPECT_NE(first.data(), second.data());
+    EXPECT_FALSE(MOHInstantiator::instantiate(widePath("maps\\classes\\Copy")) ||
+                 MOHInstantiator::instantiate(u"\\Order"));
+}
+
+TEST_F(Mappings, AGroupAloneUsesTheConfiguredFile) {
+    write("maps/classes", "Order \"Lines\" {Collection }\n");
+    set(u"Other", 1, u"Mappings");
+    EXPECT_FAILS(MOHInstantiator::instantiate(u"Order"), std::runtime_error,
+                 "Value for property MetaObjects not found.");
+    set(u"MetaObjects", u"classes"s, u"Mappings");
+    set(u"Location", widePath("maps"), u"Mappings");
+    EXPECT_EQ(show(MOHInstantiator::instantiate(u"Order")), "{Lines:[]}");
+}
