@@ -39,13 +39,15 @@ protected:
         bool holdsObject; // The object lies in the same allocation, behind this record.
     };
 
+    // A size above the record's own leaves room for the object.
+    static Reference* newRecord(bool disposable, std::size_t size = sizeof(Reference));
+
     explicit BasicRef(Reference* record) noexcept : m_ref(record) {}
 
     void swap(BasicRef& other) noexcept { std::swap(m_ref, other.m_ref); }
     bool recordHoldsObject() const { return m_ref->holdsObject; }
 
 private:
-    static Reference* newRecord(bool disposable);
     static void freeRecord(Reference* record) noexcept;
 
     Reference* join() const {

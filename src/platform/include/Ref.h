@@ -30,9 +30,10 @@ public:
     static Ref make(Arguments&&... arguments) {
         static_assert(alignof(T) <= alignof(std::max_align_t));
         constexpr std::size_t Offset = std::max(sizeof(Reference), alignof(T));
-        auto* block = static_cast<std::byte*>(::operator new(Offset + sizeof(T)));
-        Ref result(new (block) Reference{1, true, true});
-        result.m_data = new (block + Offset) T(std::forward<Arguments>(arguments)...);
+        Reference* record = newRecord(true, Offset + sizeof(T));
+        Ref result(record);
+        result.m_data =
+            new (reinterpret_cast<std::byte*>(record) + Offset) T(std::forward<Arguments>(arguments)...);
         return result;
     }
 
@@ -87,8 +88,11 @@ private:
         if (recordHoldsObject())
             object->~T();
         else
-            delete object;
+            deleteAdopted(object);
     }
+
+    // Out of line, or the compiler warns of deleting an object that `make` has placed behind its record.
+    [[gnu::noinline]] static void deleteAdopted(T* object) { delete object; }
 
     T* m_data = nullptr;
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/include/Ref.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace MetaStream {
+
+// Writes the numbers and strings of a fast meta-stream, behind the first twelve bytes of its header.
+class FastStreamOutput {
+public:
+    virtual ~FastStreamOutput() = default;
+
+    // The kind "Text" gives the text form, any other the binary form.
+    static Ref<FastStreamOutput> create(const std::u16string& kind, unsigned initialSize, unsigned increment);
+
+    virtual void write(char value) = 0;
+    virtual void write(std::uint16_t value) = 0;
+    virtual void write(std::uint32_t value) = 0;
+    virtual void write(double value) = 0;
+
+    // A string of more than 65535 stored units throws std::logic_error, and nothing is written.
+    virtual void write(std::u16string_view value) = 0;
+    virtual void write(std::string_view value) = 0;
+
+    virtual std::uint32_t write(const void* data, std::uint32_t n) = 0;
+
+    // Including the header, but not the NUL that follows the text form.
+    virtual std::uint32_t size() const = 0;
+
+    // Completes the header and gives the stream, which is valid until the next write.
+    virtual const char* data() = 0;
+};
+
+} // namespace MetaStream

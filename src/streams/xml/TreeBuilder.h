@@ -1,0 +1,67 @@
+#pragma once
+
+#include "host/XmlParser.h"
+#include "metaobjects/Value.h"
+#include "streams/xml/ReferenceMask.h"
+
+#include <exception>
+#include <optional>
+#include <vector>
+
+namespace MetaObjects {
+
+[[noreturn]] void throwXMLReaderException(const std::string& text, SourceLine where = SourceLine());
+
+// Builds a tree from the events of a document that has been through the ReferenceMask.
+//
+// An element that makes no sense does not stop the parse. Its error travels up with the result instead, because a
+// document that is not well-formed must be reported as that, and because a pair with the wrong number of members
+// reads as empty whatever is in them.
+class TreeBuilder final : public Host::XmlHandler {
+public:
+    TreeBuilder();
+
+    // The value of the document element. Throws the first error.
+    Ref<Value> result();
+
+    void startElement(std::string_view name, Host::XmlAttributes attributes) override;
+    void endElement() override;
+    void text(std::string_view text) override;
+    void markup(Markup markup) override;
+
+private:
+    // Those before Scalar have members.
+    enum class Kind { Document, Structure, Collection, Pair, Scalar, Null, Unknown };
+
+    // An element that is open.
+    struct Frame {
+        Kind kind = Kind::Document;
+        std::u16string name;
+        Ref<Value> node;
+        std::size_t children = 0;
+        std::exception_ptr error;
+    };
+
+    static Kind kindOf(std::string_view elementName);
+
+    void beginNode(Frame& frame, Host::XmlAttributes attributes);
+    Ref<Value> makeScalar();
+    void addChild(Frame& child);
+    void addStrayChild();
+    void endText(ReferenceMask::Context context = ReferenceMask::Context::Markup);
+
+    std::vector<Frame> m_frames;
+    std::size_t m_ignoredLevels = 0; // Elements open inside a scalar, or inside one that stands for nothing.
+    std::size_t m_emptyElements = 0;
+
+    // The run of text under way: in a scalar the text itself, elsewhere only whether it is more than white space.
+    std::string m_pendingText;
+    bool m_strayText = false;
+
+    // Of the scalar that is open.
+    std::optional<std::string> m_type;
+    std::optional<std::string> m_status;
+    std::u16string m_content;
+};
+
+} // namespace MetaObjects

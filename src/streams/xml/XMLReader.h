@@ -1,0 +1,27 @@
+#pragma once
+
+#include "metaobjects/Value.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace MetaObjects {
+
+// Reads XML documents of the short form, the long form or any mixture of the two.
+class XMLReader {
+public:
+    struct XMLReaderException : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
+    virtual ~XMLReader() = default;
+
+    // There is only one kind.
+    static Ref<XMLReader> create(const std::u16string& kind);
+
+    // Empty when the document element stands for no node. An error never gives part of a tree.
+    virtual Ref<Value> read(const std::string& bytes) = 0;
+    virtual Ref<Value> read(const std::u16string& text) = 0;
+};
+
+} // namespace MetaObjects

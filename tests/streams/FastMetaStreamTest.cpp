@@ -1,0 +1,167 @@
+#include "platform/Numbers.h"
+#include "streams/fast/FastMetaStreamReader.h"
+#include "streams/fast/FastMetaStreamWriter.h"
+#include "streams/fast/FastStreamReadBuffer.h"
+#include "support/Expect.h"
+#include "support/Trees.h"
+
+using namespace MetaObjects;
+using namespace MetaStream;
+
+namespace {
+
+constexpr const char16_t* Modes[] = {u"WithRef", u"NoRef", u"RefAsNeed"};
+constexpr const char16_t* Forms[] = {u"Text", u"Binary"};
+
+std::string written(const Ref<Value>& root, const std::u16string& mode, const std::u16string& form = u"Text") {
+    const Ref<FastStreamOutput> output = FastStreamOutput::create(form, 64, 4096);
+    FastMetaStreamWriter::create(mode, output)->write(root);
+    return {output->data(), output->size()};
+}
+
+Ref<FastMetaStreamReader> readerOf(const std::string& bytes) {
+    return FastMetaStreamReader::create(
+        FastStreamInput::create(bytes.data(), static_cast<int>(bytes.size()), true));
+}
+
+Ref<Value> read(const std::string& bytes) {
+    return readerOf(bytes)->read();
+}
+
+// The length field is not used when the length is given.
+std::string noRef(const std::string& body) {
+    return "2001000000000001" + body;
+}
+std::string withRef(const std::string& body) {
+    return "2001000000000000" + body;
+}
+
+} // namespace
+
+TEST(FastMetaStream, WritesTheKnownBytes) {
+    EXPECT_EQ(written(tree("{Id:1}"), u"NoRef"), "2001000000340001(S(A0002Id(s(VN=0000000000003ff0))))");
+    EXPECT_EQ(written(tree("{Id:1}"), u""),
+              "20010000004c0000(S00000001(A000000020002Id(s00000003(VN=0000000000003ff0))))");
+    EXPECT_EQ(written(tree("null"), u"RefAsNeed"), "200100000012000200");
+    EXPECT_EQ(written(tree("[?'é',null,@00000000000000-]"), u"NoRef").substr(16),
+              "(C0003(0000(s(VT?0002é)))(0002(s(VD 000e00000000000000))))");
+    EXPECT_EQ(written(tree("{a:[null,'b']}"), u"NoRef", u"Binary"),
+              "20000000002f0001(S(A\1\0a\0(C\2\0(\1\0(s(VT=\1\0b\0))))))"s);
+}
+
+TEST(FastMetaStream, EveryFormAndModeReadsBack) {
+    const std::string sample = "{:'',c:[null,[],{},null],d:?@20050304050607,n:null,p:(-0.25,null),t:'é😀)'-}";
+    for (const char16_t* form : Forms) {
+        for (const char16_t* mode : Modes) {
+            const std::string bytes = written(tree(sample), mode, form);
+            const Ref<FastMetaStreamReader> reader = readerOf(bytes);
+            const Ref<Value> first = reader->read();
+            EXPECT_EQ(show(first), sample);
+            EXPECT_TRUE(reader->atEnd());
+            EXPECT_FALSE(reader->read());
+            reader->rewind();
+            EXPECT_EQ(reader->read().count(), 1U);
+
+            for (std::size_t length = 0; length < bytes.size(); ++length)
+                EXPECT_ANY_THROW(read(bytes.substr(0, length))) << length;
+        }
+    }
+}
+
+TEST(FastMetaStream, ASharedNodeStaysSharedWhereTheModeRecordsIt) {
+    const Ref<Value> shared = tree("''");
+    const Ref<Value> pair = Pair::create(shared, shared);
+    const std::tuple<const char16_t*, const char*, bool> cases[] = {
+        {u"WithRef", "(P00000001(s00000002(VT=0000))(s00000002))", true},
+        {u"RefAsNeed", "(P(s#00000001(VT=0000))(s#00000001))", true},
+        {u"NoRef", "(P(s(VT=0000))(s(VT=0000)))", false}};
+    for (const auto& [mode, body, staysShared] : cases) {
+        EXPECT_EQ(written(pair, mode).substr(16), body);
+        const Ref<Value> copy = read(written(pair, mode));
+        EXPECT_EQ(at(copy, u"(1)").data() == at(copy, u"(2)").data(), staysShared);
+    }
+}
+
+TEST(FastMetaStream, ATreeThatHoldsItselfNeedsReferences) {
+    const Loop loop;
+    EXPECT_FAILS(written(loop.root, u"NoRef"), std::runtime_error, TooDeep);
+    for (const char16_t* mode : {u"WithRef", u"RefAsNeed"}) {
+        const std::string bytes = written(loop.root, mode);
+        const Ref<Value> copy = read(bytes);
+        EXPECT_EQ(at(copy, u"self").data(), copy.data());
+        copy->asStructure()->clear();
+        // The sanitizers watch that this leaves nothing behind.
+        EXPECT_THROW(read(bytes.substr(0, bytes.size() - 1)), FastStreamReadBuffer::ReadPassedEnd);
+    }
+}
+
+TEST(FastMetaStream, ReadsWhatOtherWritersMayProduce) {
+    const std::pair<std::string, const char*> cases[] = {
+        {noRef("0x"), "null"},
+        {noRef("(s(VX!0001a))"), "?'a'"},
+        {noRef("(C0002(0003(S)!)"), "[null,null,null,{}]"},
+        {noRef("(S(A0001b00)(A0001a00))"), "{a:null,b:null}"},
+        {withRef("(P00a4f310(Sffffffff(Affffffff0001a(s0badf00d(VT=0001x))))(S00000001(Affffffff)))"),
+         "({a:'x'},{a:'x'})"},
+    };
+    for (const auto& [bytes, expected] : cases)
+        EXPECT_EQ(show(read(bytes)), expected) << bytes;
+}
+
+TEST(FastMetaStream, RefusesWhatIsMalformed) {
+    EXPECT_FAILS(read("200100000000000300"), std::runtime_error, "Unknown FastStreamReader");
+    EXPECT_FAILS(read(noRef("(X)")), std::runtime_error, "Unknown type in the FastMetaStream");
+    EXPECT_FAILS(read(noRef("xx")), std::runtime_error, "Error reading in the FastMetaStream");
+    EXPECT_FAILS(read(noRef("")), std::logic_error, "assertion (position>=0) && (position<size()) failed");
+    EXPECT_FAILS(read(noRef("(S(s")), std::logic_error, "assertion buff[0]=='(' && buff[1]=='A' failed");
+    EXPECT_FAILS(read(noRef("(s))")), std::logic_error, "assertion buff[0]=='(' && buff[1]=='V' failed");
+    EXPECT_FAILS(read(noRef("(Sx")), std::logic_error, "assertion *buff==')' failed");
+    EXPECT_THROW(read(noRef("(S(A0001a00)(A0001a00))")), std::invalid_argument);
+}
+
+TEST(FastMetaStream, RefusesToWriteWhatTheFormatCannotHold) {
+    const Ref<Value> collection = tree("[]");
+    collection->asCollection()->set(65534, tree("1"));
+    EXPECT_EQ(show(at(read(written(collection, u"NoRef")), u"[65534]")), "1");
+    collection->asCollection()->add(tree("2"));
+    EXPECT_FAILS(written(collection, u"NoRef"), std::runtime_error, HasSubstr("more than 65535 elements"));
+
+    EXPECT_FAILS(written(Scalar::create(Money().clone()), u"NoRef"), std::runtime_error,
+                 "Unknown type for DataValue");
+    const Ref<DataValues::DataValue> odd = tree("1")->asScalar()->getValue();
+    odd->setState(3);
+    EXPECT_FAILS(written(Scalar::create(odd), u"NoRef"), std::runtime_error, "Unknown state for DataValue");
+}
+
+TEST(FastMetaStream, KeepsToTheLimits) {
+    for (const char16_t* mode : Modes) {
+        EXPECT_EQ(show(read(written(chain(1000), mode))), show(chain(1000)));
+        EXPECT_FAILS(written(chain(1001), mode), std::runtime_error, TooDeep);
+    }
+    for (const char* opening : {"(P", "(S(A0000", "(C0001(0000"})
+        EXPECT_FAILS(read(noRef(repeated(opening, 1001))), std::runtime_error, TooDeep);
+
+    std::string hollow = "(C0101";
+    const Ref<Value> wide = tree("[]");
+    const Ref<Value> holes = tree("[]");
+    holes->asCollection()->resize(65535);
+    for (unsigned i = 0; i < 257; ++i) {
+        hollow += '(' + toHex(i, 4) + "(Cffff))";
+        wide->asCollection()->add(holes);
+    }
+    EXPECT_FAILS(read(noRef(hollow + ')')), std::runtime_error, TooManyEmptyElements);
+    EXPECT_FAILS(written(wide, u"NoRef"), std::runtime_error, TooManyEmptyElements);
+}
+
+TEST(FastMetaStream, AStreamThatIsFlatOnTheWireMayDescribeAVeryDeepChain) {
+    std::string body = "(S00000001";
+    for (std::uint32_t link = 1; link <= 100000; ++link) {
+        // Each pair holds the one before it. The names fall, so that a writer meets the deepest first.
+        const std::string id = toHex(link + 1, 8);
+        const std::string previous = link > 1 ? "(P" + toHex(link, 8) + ')' : "00";
+        body += "(A" + id + "0008" + toHex(~link, 8) + "(P" + id + previous + "00))";
+    }
+    const Ref<Value> root = read(withRef(body + ')'));
+    EXPECT_EQ(root->asStructure()->size(), 100000U);
+    EXPECT_FAILS(written(root, u"WithRef"), std::runtime_error, TooDeep);
+}
