@@ -1,0 +1,178 @@
+#include "externalcalls/CallHelperImpl.h"
+
+#include "configuration/Configuration.h"
+#include "cryptography/Blowfish.h"
+#include "cryptography/CornedBeef.h"
+#include "host/Ansi.h"
+#include "host/FileSystem.h"
+#include "metaobjects/MetaObjectNavigator.h"
+#include "metaobjects/Scalar.h"
+#include "metaobjects/Structure.h"
+#include "platform/Encodings.h"
+#include "platform/PathUtilities.h"
+#include "platform/include/ProcessWide.h"
+#include "streams/compression/CompressionStrategy.h"
+#include "streams/compression/Envelope.h"
+#include "streams/compression/ExpansionStrategy.h"
+#include "streams/xml/XMLGenerator.h"
+#include "streams/xml/XMLReader.h"
+#include "text/PhraseBook.h"
+
+#include <sstream>
+
+using namespace MetaObjects;
+using Cryptography::CornedBeef;
+
+namespace ExternalCalls {
+namespace {
+
+constexpr char16_t Section[] = u"ExternalCalls";
+constexpr char RequestSuffix[] = ".in.xml";
+constexpr char ResponseSuffix[] = ".out.xml";
+constexpr char Separators[] = "\\/";
+
+[[noreturn]] void fail(const std::string& text, SourceLine where = SourceLine()) {
+    throwRuntimeError("ExternalCalls::CallHelperImpl::" + text, where);
+}
+
+std::u16string pathFromPhraseBook(const char16_t* code, const char16_t* defaultPath) {
+    const std::u16string phrase = PhraseBook::get(code);
+    return phrase.starts_with(u"*!") ? defaultPath : phrase;
+}
+
+// The text comes from outside and goes into a path, where a separator would lead out of the folder.
+std::string partOfFileName(const std::u16string& text, const std::string& complaint) {
+    std::string part = narrowLatin1(text);
+    if (part.find_first_of(Separators) != part.npos)
+        fail(complaint + ": path separator in " + part);
+    return part;
+}
+
+std::string compressed(const std::string& document) {
+    std::vector<char> envelope;
+    CompressionStrategy::create(u"Zip")->compress(document.data(), document.size(), envelope);
+    return {envelope.begin(), envelope.end()};
+}
+
+std::string decrypted(const std::string& content) {
+    std::string plain = CornedBeef::theInstance().decrypt(content);
+    // An envelope may end in zero bytes, which Blowfish takes for padding. Any too many are ignored by the
+    // expander.
+    if (plain.starts_with(Envelope::Magic) && !content.starts_with(Envelope::Magic))
+        plain.append(Cryptography::Blowfish::MaxPadding, '\0');
+    return plain;
+}
+
+} // namespace
+
+CallHelper& CallHelper::instance() {
+    return *sharedInstance<CallHelperImpl>();
+}
+
+CallHelperImpl::CallHelperImpl()
+    : m_processIdPath(pathFromPhraseBook(u"Location::LaunchProcessID", u"processID")),
+      m_requestDataPath(pathFromPhraseBook(u"Location::LaunchRequestData", u"Request")),
+      m_timestampPath(pathFromPhraseBook(u"Location::LaunchTimestamp", u"startTS")),
+      m_launchStreamIdPath(pathFromPhraseBook(u"Location::LaunchStreamID", u"Header.StreamID")),
+      m_recollectStreamIdPath(pathFromPhraseBook(u"Location::RecollectStreamID", u"EnquiryRequest.StreamID")) {
+    const Ref<Configuration> configuration = Configuration::instance();
+    std::u16string requestFolder;
+    std::u16string responseFolder;
+    configuration->findValue(Section, u"CompressData", m_compressData, false);
+    configuration->findValue(Section, u"EncryptData", m_encryptData, false);
+    configuration->findValue(Section, u"RequestFolder", requestFolder, u".");
+    configuration->findValue(Section, u"ResponseFolder", responseFolder, requestFolder);
+    m_requestFolder = narrowLatin1(requestFolder);
+    m_responseFolder = narrowLatin1(responseFolder);
+}
+
+void CallHelperImpl::createFile(const std::string& path, Ref<Value> value) {
+    if (const std::size_t end = path.find_last_of(Separators); end != path.npos && end != 0)
+        PathUtilities::createDirectory(path.substr(0, end));
+
+    std::ostringstream document;
+    document.exceptions(std::ios::badbit);
+    XMLGenerator().generate(std::move(value), document);
+    std::string content = std::move(document).str();
+    if (m_compressData)
+        content = compressed(content);
+    if (m_encryptData)
+        content = CornedBeef::theInstance().encrypt(content);
+
+    if (Host::replaceFile(Host::Path::fromAnsi(path), content, Host::NewFileAccess::Default))
+        fail("createFile: Failed to write file: " + path);
+}
+
+Ref<Value> CallHelperImpl::readFile(const std::string& path) {
+    std::string content;
+    if (Host::readFile(Host::Path::fromAnsi(path), content))
+        fail("readFile: Failed to read file: " + path);
+    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(content)));
+}
+
+void CallHelperImpl::setStreamId(Ref<Value> request, int which) {
+    const Ref<Value> node = MetaObjectNavigator::create({})->retrieveValue(
+        which == 1 ? m_recollectStreamIdPath : m_launchStreamIdPath, request);
+    const Scalar* scalar = node ? node->asScalar() : nullptr;
+    m_streamId = partOfFileName(scalar ? scalar->value().asWString() : u"", "setStreamId: Invalid stream id");
+}
+
+void CallHelperImpl::setCallName(const std::u16string& name) {
+    m_callSetting.clear();
+    m_callName.clear();
+    std::string callName = partOfFileName(name, "setCallName: Invalid call name");
+    std::u16string setting;
+    Configuration::instance()->mustFindValue(Section, name, setting);
+    m_callSetting = narrowLatin1(setting);
+    m_callName = std::move(callName);
+}
+
+std::string CallHelperImpl::requestFileName() const {
+    return callFile(m_requestFolder) + RequestSuffix;
+}
+
+std::string CallHelperImpl::responseFileName() const {
+    return callFile(m_responseFolder) + ResponseSuffix;
+}
+
+Ref<Value> CallHelperImpl::collectResponses() {
+    const std::string folder = streamFolder(m_responseFolder);
+    const std::string pattern = folder + '*' + ResponseSuffix;
+    std::vector<std::u16string> names;
+    if (const std::error_code error = Host::findFiles(Host::widenAnsi(pattern), names))
+        fail("collectResponses: Failed to list files: " + pattern + ": " + error.message());
+
+    Ref<Value> root = Structure::create();
+    const Ref<MetaObjectNavigator> navigator = MetaObjectNavigator::create({});
+    navigator->setCloneValues(false);
+    for (const std::u16string& name : names) {
+        const std::optional<std::string> ansiName = Host::narrowAnsi(name);
+        if (!ansiName)
+            fail("collectResponses: A file name is not in the ANSI code page: " + folder + encodeUtf8(name));
+        const Ref<Value> response = readFile(folder + *ansiName);
+        navigator->storeValue(metaObjectPath({}, folder + *ansiName), root, response);
+    }
+    return root;
+}
+
+std::u16string CallHelperImpl::metaObjectPath(const std::u16string& prefix, const std::string& fileName) const {
+    const std::u16string baseName = widenLatin1(fileName.substr(fileName.find_last_of(Separators) + 1));
+    const std::size_t underscore = baseName.find(u'_');
+    if (underscore == baseName.npos)
+        fail("metaObjectPath: Invalid path: no underscore in " + fileName);
+    const std::size_t dot = baseName.find(u'.', underscore);
+    if (dot == baseName.npos)
+        fail("metaObjectPath: Invalid path: no dot in " + fileName);
+
+    const std::u16string sequence = baseName.substr(underscore + 1, dot - underscore - 1);
+    return (prefix.empty() ? prefix : prefix + u'.') + baseName.substr(0, underscore) +
+           (sequence.empty() ? sequence : u".[" + sequence + u']');
+}
+
+Ref<Value> CallHelperImpl::timestampStructure() const {
+    Ref<Value> structure = Structure::create();
+    structure->asStructure()->addAttribute(m_timestampPath, Scalar::create(DataValues::Date::now()));
+    return structure;
+}
+
+} // namespace ExternalCalls

@@ -1,0 +1,180 @@
+#include "externalcalls/CallHelper.h"
+#include "cryptography/CornedBeef.h"
+#include "metaobjects/MetaObjectNavigator.h"
+#include "streams/compression/CompressionStrategy.h"
+#include "streams/compression/ExpansionStrategy.h"
+#include "support/Sandbox.h"
+#include "support/Trees.h"
+
+#include <filesystem>
+
+using ExternalCalls::CallHelper;
+
+namespace {
+
+class Calls : public Sandbox {
+protected:
+    Calls() {
+        write("phrases", "");
+        set(u"PhraseBookPath", widePath("phrases"));
+    }
+
+    template <class T>
+    static void configure(const std::u16string& name, const T& value) {
+        set(name, value, u"ExternalCalls");
+        restart();
+    }
+
+    static CallHelper& helper() { return CallHelper::instance(); }
+
+    static void useStream(const std::string& id) {
+        helper().setStreamId(tree("{Header:{StreamID:" + id + "}}"), 0);
+    }
+
+    std::string shown(const std::string& name) { return show(helper().readFile(path(name))); }
+};
+
+Ref<Value> bigText(char16_t letter, std::size_t size) {
+    return MetaObjects::Scalar::create(std::u16string(size, letter));
+}
+
+const std::string Prefix = "ExternalCalls::CallHelperImpl::";
+
+} // namespace
+
+TEST_F(Calls, FilesAreNamedAfterTheCurrentCall) {
+    EXPECT_EQ(helper().responseFileName(), ".\\E\\_.out.xml");
+    configure(u"Enquiry", u"its setting"s);
+    configure(u"RequestFolder", u"D:\\calls"s);
+    useStream("1234");
+    helper().setCallName(u"Enquiry");
+    helper().setSequence(7);
+    EXPECT_EQ(helper().callSetting(), "its setting");
+    EXPECT_EQ(helper().requestFileName(), "D:\\calls\\E1234\\Enquiry_7.in.xml");
+
+    helper().setStreamId(tree("{EnquiryRequest:{StreamID:'x'}}"), 1);
+    helper().setSequence(-1);
+    EXPECT_THROW(helper().setStreamId(tree("{}"), 2),
+                 MetaObjects::MetaObjectNavigator::MetaObjectNavigatorException);
+    EXPECT_FAILS(helper().setCallName(u"Unknown"), std::runtime_error, "Value for property Unknown not found.");
+    EXPECT_EQ(helper().responseFileName(), "D:\\calls\\Ex\\_.out.xml");
+}
+
+TEST_F(Calls, PathsComeFromThePhraseBookOrHaveDefaults) {
+    write("phrases", "Location::LaunchProcessID,pid\nLocation::LaunchTimestamp,a.b\nLocation::LaunchStreamID,\n");
+    EXPECT_EQ(helper().processIdPath(), u"pid");
+    EXPECT_EQ(helper().requestDataPath(), u"Request");
+    EXPECT_THAT(show(helper().timestampStructure()), testing::MatchesRegex("\\{a\\.b:@2[0-9]{13}\\}"));
+    helper().setStreamId(tree("9"), 0);
+    EXPECT_EQ(helper().requestFileName(), ".\\E9\\_.in.xml");
+}
+
+TEST_F(Calls, OutsideTextCannotLeadOutOfTheFolder) {
+    configure(u"../up", u""s);
+    configure(u"ResponseFolder", widePath("out"));
+    for (const char* id : {"'/../../etc'", "'a\\b'"})
+        EXPECT_FAILS(useStream(id), std::runtime_error, StartsWith(Prefix + "setStreamId: Invalid stream id"));
+    EXPECT_FAILS(helper().setCallName(u"../up"), std::runtime_error,
+                 StartsWith(Prefix + "setCallName: Invalid call name"));
+
+    write("out/E1/Theirs_.out.xml", "<a/>");
+    write("out/E*/Mine_.out.xml", "<s/>");
+    useStream("'*'");
+    EXPECT_EQ(show(helper().collectResponses()), "{Mine:{}}");
+}
+
+TEST_F(Calls, ADocumentIsCompressedBeforeItIsEncryptedAndAnyFormIsRead) {
+    const std::string xml = "<s>\n<a n=\"x\">&#233;</a>\n</s>\n";
+    for (const bool compress : {false, true}) {
+        for (const bool encrypt : {false, true}) {
+            configure(u"CompressData", compress);
+            configure(u"EncryptData", encrypt);
+            helper().createFile(path("new\\caf\xE9/doc.xml"), tree("{x:'é'}"));
+            const std::string content = read("new/café/doc.xml");
+            const std::string plain = Cryptography::CornedBeef::theInstance().decrypt(content);
+            EXPECT_EQ(content.starts_with("3000"), encrypt);
+            EXPECT_EQ(plain.starts_with("ZipAug00"), compress);
+            EXPECT_EQ(ExpansionStrategy::expandIfCompressed(plain), xml);
+
+            configure(u"CompressData", !compress);
+            EXPECT_EQ(shown("new/caf\xE9/doc.xml"), "{x:'é'}");
+        }
+    }
+    EXPECT_THAT(list("new/café"), ElementsAre("doc.xml"));
+}
+
+TEST_F(Calls, AnEnvelopeThatEndsInZeroSurvivesBlowfish) {
+    set(u"CryptoMode", 0x4000);
+    int endingInZero = 0;
+    for (int length = 1; length <= 256; ++length) {
+        const std::string xml = "<a>" + std::string(length, 'a') + "</a>";
+        std::vector<char> envelope;
+        CompressionStrategy::create(u"Zip")->compress(xml.data(), xml.size(), envelope);
+        if (envelope.back() != '\0')
+            continue;
+        ++endingInZero;
+        std::string bytes(envelope.begin(), envelope.end());
+        for (const std::string& lengthField : {bytes.substr(8, 8), std::string(8, '\0')}) {
+            write("doc", Cryptography::CornedBeef::theInstance().encrypt(bytes.replace(8, 8, lengthField)));
+            EXPECT_EQ(shown("doc"), '\'' + std::string(length, 'a') + '\'');
+        }
+    }
+    EXPECT_GT(endingInZero, 0);
+}
+
+TEST_F(Calls, AFailedWriteLeavesTheEarlierDocument) {
+    helper().createFile(path("out/doc"), tree("'old'"));
+    const auto writeFails = [&] {
+        EXPECT_FAILS(helper().createFile(path("out/doc"), bigText(u'x', 2000000)), std::runtime_error,
+                     Prefix + "createFile: Failed to write file: " + path("out/doc"));
+    };
+    EXPECT_FAILS(helper().createFile(path("out/doc"), Loop().root), std::runtime_error, TooDeep);
+    EXPECT_TRUE(runWithDiskFullAt(1000000, writeFails));
+    std::filesystem::permissions(path("out"), std::filesystem::perms{0555});
+    EXPECT_TRUE(runAsOrdinaryUser(writeFails));
+    EXPECT_EQ(shown("out/doc"), "'old'");
+    EXPECT_THAT(list("out"), ElementsAre("doc"));
+    EXPECT_FAILS(shown("out"), std::runtime_error, Prefix + "readFile: Failed to read file: " + path("out"));
+}
+
+TEST_F(Calls, AKilledWriterLeavesTheOldDocumentOrTheNew) {
+    const Ref<Value> documents[] = {bigText(u'a', 300000), bigText(u'b', 200000)};
+    helper().createFile(path("out/Call_1.in.xml"), documents[0]);
+    for (int delay = 1000; delay < 40000; delay += 2300) {
+        killDuring(delay,
+                   [&](int round) { helper().createFile(path("out/Call_1.in.xml"), documents[(round + 1) % 2]); });
+        const std::string left = shown("out/Call_1.in.xml");
+        EXPECT_TRUE(left == show(documents[0]) || left == show(documents[1]));
+    }
+    const std::vector<std::string> names = list("out");
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string& name) { return name.find(".xml") != name.npos; }),
+              1);
+}
+
+TEST_F(Calls, AFileNameGivesThePathOfItsResponse) {
+    EXPECT_EQ(helper().metaObjectPath(u"Responses", "D:\\in_box\\Enquiry_7.out.xml"), u"Responses.Enquiry.[7]");
+    EXPECT_EQ(helper().metaObjectPath(u"", "x.y_b_c.d"), u"x.y.[b_c]");
+    EXPECT_FAILS(helper().metaObjectPath(u"", "a_b/c.xml"), std::runtime_error,
+                 Prefix + "metaObjectPath: Invalid path: no underscore in a_b/c.xml");
+    EXPECT_FAILS(helper().metaObjectPath(u"", "a.b_7"), std::runtime_error,
+                 Prefix + "metaObjectPath: Invalid path: no dot in a.b_7");
+}
+
+TEST_F(Calls, TheResponsesOfAStreamAreCollectedIntoOneTree) {
+    configure(u"ResponseFolder", widePath("out"));
+    useStream("5");
+    EXPECT_EQ(show(helper().collectResponses()), "{}");
+
+    write("out/E5/Enquiry_2.OUT.xml", "<a>two</a>");
+    write("out/E5/Enquiry_0.out.xml", "<a>zero</a>");
+    write("out/E5/État_.out.xml", "<c/>");
+    write("out/E5/Enquiry_1.in.xml", "not a response");
+    EXPECT_EQ(show(helper().collectResponses()), "{Enquiry:['zero',null,'two'],État:[]}");
+
+    write("out/E5/Huge_2000000000.out.xml", "<a/>");
+    EXPECT_FAILS(helper().collectResponses(), MetaObjects::MetaObjectNavigator::MetaObjectNavigatorException,
+                 EndsWith("bad index for Collection"));
+    write("out/E5/A日_.out.xml", "<a/>");
+    EXPECT_FAILS(helper().collectResponses(), std::runtime_error, HasSubstr("not in the ANSI code page"));
+}
