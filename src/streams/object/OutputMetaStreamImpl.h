@@ -1,0 +1,62 @@
+#pragma once
+
+#include "metaobjects/Value.h"
+#include "streams/object/OutputStreamImpl.h"
+
+#include <vector>
+
+// The meta object stream: an object becomes a structure, its fields attributes and its arrays collections, and the
+// tree is written when the outermost object is complete. Every number is carried as a double.
+class OutputMetaStreamImpl final : public OutputStreamImpl {
+public:
+    // Without a stream a finished tree is kept for getRoot.
+    explicit OutputMetaStreamImpl(Ref<std::ostream> stream = {}) : OutputStreamImpl(std::move(stream)) {}
+    ~OutputMetaStreamImpl() override { dismantleTree(); }
+
+    Ref<MetaObjects::Value> getRoot() const { return m_root; }
+
+    // Writes any tree as one value of the stream.
+    void writeValue(const Ref<MetaObjects::Value>& value);
+
+    void writeHeader() override;
+    void writeObject(Name name, Ref<const Serializable> object) override;
+    void writeClass(const std::string& className, std::uint16_t version) override;
+
+    using OutputStreamImpl::write;
+    void write(Name name, const DataValues::DataValue& value) override;
+    void write(Name name, const std::u16string& value) override;
+    void write(Name name, const std::string& value) override;
+    void write(Name name, long double value) override { writeNumber(name, value); }
+    void write(Name name, double value) override { writeNumber(name, value); }
+    void write(Name name, float value) override { writeNumber(name, value); }
+    void write(Name name, std::uint64_t value) override { writeNumber(name, static_cast<std::int64_t>(value)); }
+    void write(Name name, std::uint32_t value) override { writeNumber(name, value); }
+    void write(Name name, std::uint16_t value) override { writeNumber(name, value); }
+    void write(Name name, std::int64_t value) override { writeNumber(name, value); }
+    void write(Name name, std::int32_t value) override { writeNumber(name, value); }
+    void write(Name name, std::int16_t value) override { writeNumber(name, value); }
+    void write(Name name, char value) override { writeNumber(name, static_cast<signed char>(value)); }
+    void write(Name name, bool value) override { writeNumber(name, value); }
+    void write(const DataValues::DataValue& value) override;
+
+    void arrayBegin(Name name, std::uint32_t count) override;
+    void arrayEnd() override;
+
+private:
+    // Identity is the address, so a written object is kept alive: another could come to lie in its place.
+    struct Written {
+        Ref<const Serializable> object;
+        Ref<MetaObjects::Value> structure;
+    };
+
+    void writeNumber(Name name, long double value);
+    void addField(Name name, Ref<MetaObjects::Value> node);
+    void checkInObject() const;
+    void flush();
+    void dismantleTree();
+
+    Ref<MetaObjects::Value> m_root;
+    Ref<MetaObjects::Value> m_currentMetaObject;  // The structure or collection that takes the next field.
+    std::vector<Ref<MetaObjects::Value>> m_stack; // The structures whose arrays are open.
+    std::map<const Serializable*, Written> m_objects;
+};

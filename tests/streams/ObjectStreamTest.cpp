@@ -1,0 +1,447 @@
+#include "platform/Encodings.h"
+#include "streams/object/InputMetaStreamImpl.h"
+#include "streams/object/OutputMetaStreamImpl.h"
+#include "support/Expect.h"
+#include "support/Objects.h"
+#include "support/Trees.h"
+
+#include <cmath>
+#include <sstream>
+
+using DataValues::DataValue;
+using Writing = std::function<void(OutputStream&)>;
+
+namespace ns {
+
+// Writes whatever a test tells it to.
+struct Script : Serializable {
+    explicit Script(Writing writing) : writing(std::move(writing)) {}
+    void write(OutputStream& os) const override { writing(os); }
+    void read(InputStream&) override {}
+
+    Writing writing;
+};
+
+struct Link : Serializable {
+    void write(OutputStream& os) const override { os.writeObject(u"next", next); }
+    void read(InputStream& is) override { is.readObject(u"next", next); }
+
+    Ref<Serializable> next;
+};
+
+struct Everything : Serializable {
+    using Fields = std::tuple<bool, char, std::int16_t, std::int32_t, std::int64_t, std::uint16_t, std::uint32_t,
+                              std::uint64_t, float, double, long double, std::string, std::u16string>;
+
+    void write(OutputStream& os) const override {
+        char16_t name = u'à';
+        std::apply([&](const auto&... field) { (os.write({name++}, field), ...); }, fields);
+        os.write(u"data", *data);
+        os.arrayBegin(u"people", static_cast<std::uint32_t>(people.size()));
+        for (std::size_t i = 0; i < people.size(); ++i)
+            os.writeObject(widenLatin1(std::to_string(i)), people[i]);
+        os.arrayEnd();
+        os.writeObject(u"nobody", {});
+    }
+
+    void read(InputStream& is) override {
+        char16_t name = u'à';
+        std::apply([&](auto&... field) { (is.read({name++}, field), ...); }, fields);
+        Ref<Serializable> value;
+        is.readData(u"data", value);
+        data = value;
+        std::uint32_t count = 0;
+        is.arrayBegin(u"people", count);
+        for (std::uint32_t i = 0; i < count; ++i)
+            people.push_back(is.read(widenLatin1(std::to_string(i))));
+        is.arrayEnd();
+        EXPECT_FALSE(is.read(u"nobody"));
+    }
+
+    Fields fields;
+    Ref<DataValue> data;
+    std::vector<Ref<Serializable>> people;
+};
+
+struct NotSerializable : Dynamic {};
+
+} // namespace ns
+
+namespace {
+
+constexpr int Text = 0;
+constexpr int Meta = 1;
+const std::string Headers[] = {"(u16\tStreamVersion\t1)\n", "(u16\tStreamVersion\t1001)\n"};
+const std::string Mismatch = "Error reading field from the stream, field name and/or type was not as expected";
+const std::string ReadFailure = "Failed to read from stream";
+
+class ObjectStream : public testing::Test {
+    Registration<Person> m_person{"Person"};
+    Registration<ns::Link> m_link{"ns::Link"};
+    Registration<ns::Everything> m_everything{"ns::Everything"};
+    Registration<ns::NotSerializable> m_notSerializable{"ns::NotSerializable"};
+};
+
+// What follows the header.
+std::string written(int kind, const Writing& writing) {
+    const Ref<std::ostringstream> stream = makeRef<std::ostringstream>();
+    writing(*OutputStream::create(stream, kind));
+    EXPECT_THAT(stream->str(), StartsWith(Headers[kind]));
+    return stream->str().substr(Headers[kind].size());
+}
+
+std::string written(int kind, const Ref<Serializable>& object) {
+    return written(kind, [&](OutputStream& os) { os.write(object); });
+}
+
+std::string writtenInObject(int kind, const Writing& writing) {
+    return written(kind, makeRef<ns::Script>(writing));
+}
+
+Ref<InputStream> open(const std::string& content, int kind) {
+    return InputStream::create(makeRef<std::istringstream>(content), kind);
+}
+
+Ref<InputStream> reader(int kind, const std::string& records) {
+    return open(Headers[kind] + records, kind);
+}
+
+template <class T>
+T field(const std::string& record, const std::u16string& name = u"n") {
+    T value{};
+    reader(Text, record)->read(name, value);
+    return value;
+}
+
+std::string metaValue(const std::string& records, const std::string& version = "1001") {
+    return show(dynamic_cast<InputMetaStreamImpl&>(*open("(u16\tStreamVersion\t" + version + ")\n" + records, Meta))
+                    .readMetaValue());
+}
+
+std::string metaRecords(const Ref<Value>& value) {
+    return written(Meta, [&](OutputStream& os) { dynamic_cast<OutputMetaStreamImpl&>(os).writeValue(value); });
+}
+
+Ref<DataValue> data(const std::string& notation) {
+    return tree(notation)->asScalar()->getValue();
+}
+
+Ref<ns::Everything> everything() {
+    Ref<ns::Everything> object = makeRef<ns::Everything>();
+    object->fields = {true, '\n',      -32768, -7,       -4294967301, 65535, 4294967295, 18446744073709551615U,
+                      0.5F, -HUGE_VAL, 1e100,  "a\t)\n", u"é😀"};
+    object->data = data("?2.75");
+    const Ref<Serializable> twice = makeRef<Person>();
+    object->people = {twice, makeRef<ns::Link>(), twice};
+    return object;
+}
+
+Ref<Serializable> links(int count) {
+    Ref<ns::Link> head;
+    while (count-- > 0) {
+        const Ref<ns::Link> link = makeRef<ns::Link>();
+        link->next = Ref<Serializable>(head);
+        head = link;
+    }
+    return head;
+}
+
+} // namespace
+
+TEST_F(ObjectStream, TheTextStreamHasItsKnownBytes) {
+    const Ref<DataValue> hello = data("'hello'");
+    EXPECT_EQ(written(Text,
+                      [&](OutputStream& os) {
+                          os.writeObject(u"v", hello);
+                          os.writeObject(u"w", hello);
+                          os.writeObject(u"x", {});
+                          os.writeClass("C", 3);
+                          os.write(u"n", true);
+                          os.write(u"c", 'x');
+                          os.write(u"neg", std::int64_t{-1});
+                          os.write(u"pi", 3.14159265358979);
+                          os.write(u"s", ""s);
+                          os.write(u"é", u"é"s);
+                          os.arrayBegin(u"list", 3);
+                          os.write(u"n", *data("2.75"));
+                          os.write(u"n", *data("100000000000000000000"));
+                          os.write(u"d", *data("?@20040301123000"));
+                          os.arrayEnd();
+                      }),
+              "(object\tDataValues::TextValue\tv\t1\nT\t1\t5\thello)\n"
+              "(objref\tDataValues::TextValue\tw\t1)\n"
+              "(objref\tunknown\tx\tnull)\n"
+              "(class\tC\t3)\n"
+              "(bool\tn\t1)\n"
+              "(char\tc\tx)\n"
+              "(i64\tneg\t-1)\n"
+              "(f64\tpi\t3.14159)\n"
+              "(str\ts\t0\t)\n"
+              "(wstr\té\t2\té)\n"
+              "(array\tlist\t3\n"
+              "(data\tn\tN\t1\t4\t2.75)\n"
+              "(data\tn\tN\t1\t21\t100000000000000000000)\n"
+              "(data\td\tD\t2\t14\t20040301123000)\n"
+              ")\n");
+}
+
+TEST_F(ObjectStream, TheMetaStreamHasItsKnownBytes) {
+    const std::string person = "(st\t1\n"
+                               "(at\t###Person\t2\n(sc\t3\nN\t1\t1\t1\n)\n)\n"
+                               "(at\t###classname\t4\n(sc\t5\nT\t1\t6\tPerson\n)\n)\n"
+                               "(at\tage\t6\n(sc\t7\nN\t1\t2\t42\n)\n)\n"
+                               "(at\tname\t8\n(sc\t9\nT\t1\t3\tAnn\n)\n)\n"
+                               ")\n";
+    const Ref<Person> ann = makeRef<Person>();
+    EXPECT_EQ(written(Meta,
+                      [&](OutputStream& os) {
+                          os.write(ann);
+                          os.write(Ref<const Serializable>());
+                          os.write(ann);
+                      }),
+              person + person);
+
+    const Ref<Value> shared = tree("[null,{},{},{},{},{},{},{},{}]");
+    const std::string records = metaRecords(MetaObjects::Pair::create(shared, shared));
+    EXPECT_THAT(records, AllOf(StartsWith("(pa\t1\n(co\t9\t2\n(sc\t0#r)\n(st\t3\n)\n"),
+                               EndsWith("(st\ta\n)\n)\n(co\t9\t2#r)\n)\n")));
+    EXPECT_EQ(metaValue(records), '(' + show(shared) + ',' + show(shared) + ')');
+}
+
+TEST_F(ObjectStream, ObjectsComeBackUnchangedThroughBothKindsAtOnce) {
+    const Ref<ns::Everything> original = everything();
+    std::get<std::string>(original->fields).append(70000, 'x');
+    const Ref<InputStream> readers[] = {reader(Text, written(Text, original)),
+                                        reader(Meta, written(Meta, original))};
+    for (const Ref<InputStream>& is : readers) {
+        Ref<ns::Everything> copy;
+        copy = is->read(u"");
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(is->eof());
+        EXPECT_TRUE(copy->fields == original->fields);
+        EXPECT_EQ(show(MetaObjects::Scalar::create(copy->data)), "?2.75");
+        ASSERT_EQ(copy->people.size(), 3U);
+        EXPECT_EQ(copy->people[0].data(), copy->people[2].data());
+        EXPECT_EQ(dynamic_cast<Person&>(*copy->people[0]).version, 1);
+        EXPECT_EQ(copy->people[1]->className(), "ns::Link");
+    }
+    EXPECT_FALSE(OutputStream::create({}, 2) || InputStream::create({}, 2));
+}
+
+TEST_F(ObjectStream, AStreamThatEndsInsideARecordIsAnError) {
+    for (const int kind : {Text, Meta}) {
+        const std::string whole = Headers[kind] + written(kind, everything());
+        for (std::size_t length = 0; length < whole.size(); ++length)
+            EXPECT_ANY_THROW(open(whole.substr(0, length), kind)->read(u"")) << kind << ' ' << length;
+    }
+    Ref<Serializable> value;
+    EXPECT_FAILS(reader(Text, "(data\tv")->readData(u"v", value), std::runtime_error, ReadFailure);
+    EXPECT_FAILS(field<std::string>("(str\tn\t4000000000000\tabc)\n"), std::runtime_error, ReadFailure);
+}
+
+TEST_F(ObjectStream, NumbersFollowTheStreamsPrecisionButNotItsLocale) {
+    struct Continental : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const Ref<std::stringstream> stream = makeRef<std::stringstream>();
+    stream->imbue(std::locale(std::locale::classic(), new Continental));
+    stream->precision(10);
+    OutputStream::create(stream, Text)->write(u"n", 1234.56789);
+    *stream << 1000;
+    EXPECT_EQ(stream->str(), Headers[Text] + "(f64\tn\t1234.56789)\n1.000");
+}
+
+TEST_F(ObjectStream, TheTextReaderChecksEveryField) {
+    EXPECT_EQ(field<std::uint64_t>("(u64\tother\t8589934593)\n", u""), 8589934593U);
+    EXPECT_EQ(field<std::string>("(str\tn\t3\ta\0b)\n"s), "a");
+    for (const std::string& record :
+         {"(bool\tm\t1)\n"s, "(i32\tn\t1)\n"s, ")\n"s, "(bool\t" + std::string(512, 'n') + "\t1)\n"})
+        EXPECT_FAILS(field<bool>(record), std::runtime_error, Mismatch);
+    EXPECT_FAILS(field<std::int16_t>("(i16\tn\t32768)\n"), std::runtime_error, ReadFailure);
+    EXPECT_FAILS(field<float>("(f32\tn\t1e39)\n"), std::runtime_error, ReadFailure);
+    EXPECT_FAILS(open(Headers[Meta], Text), std::logic_error, "assertion m_version<1000 failed");
+    EXPECT_FAILS(open(Headers[Text], Meta), std::logic_error, "assertion m_version>=1000 failed");
+
+    Ref<Serializable> value;
+    const Ref<InputStream> is = reader(Text, "(i32\tv\t5)\n(data\tv\tX\t1\t0\t)\n");
+    EXPECT_FALSE(is->readData(u"v", value));
+    std::int32_t number = 0;
+    is->read(u"v", number);
+    EXPECT_EQ(number, 5);
+    EXPECT_FAILS(is->readData(u"v", value), std::runtime_error, "Unknown type for DataValue");
+}
+
+TEST_F(ObjectStream, TheTextReaderResolvesOnlyCompleteObjects) {
+    const Ref<InputStream> is = reader(
+        Text,
+        "(object\tAnything\ta\t7\n(objref\tunknown\tnext\tnull)\n)\n(objref\tX\tb\t7)\n(objref\tunknown\tc\tnull)\n");
+    Ref<Serializable> given = makeRef<ns::Link>();
+    EXPECT_FAILS(is->read(u"wrong"), std::runtime_error, Mismatch);
+    is->readObject(u"a", given);
+    EXPECT_EQ(is->read(u"b").data(), given.data());
+    EXPECT_FAILS(is->readObject(u"c", given), std::logic_error, "assertion v==NULL failed");
+    EXPECT_FAILS(reader(Text, "(object\tns::NotSerializable\t\t1\n)\n")->read(u""), std::runtime_error,
+                 "Failed to instantiate dynamic object from the stream");
+}
+
+TEST_F(ObjectStream, AReferenceToAnEnclosingObjectIsWrittenButNotRead) {
+    const Ref<ns::Link> loop = makeRef<ns::Link>();
+    loop->next = loop;
+    const std::string streams[] = {written(Text, loop), written(Meta, loop)};
+    loop->next = nullptr;
+    EXPECT_FAILS(reader(Text, streams[Text])->read(u""), std::runtime_error,
+                 "Read a reference to an udefined object in the stream");
+    EXPECT_FAILS(reader(Meta, streams[Meta])->read(u""), std::runtime_error, "failed to resolve reference");
+}
+
+TEST_F(ObjectStream, ANewObjectIsNeverTakenForOneThatWasFreed) {
+    const auto writeTemporaries = [](OutputStream& os) {
+        os.arrayBegin(u"list", 20);
+        for (int i = 0; i < 20; ++i)
+            os.write(makeRef<Person>());
+        os.arrayEnd();
+    };
+    EXPECT_THAT(writtenInObject(Text, writeTemporaries), Not(HasSubstr("objref")));
+    EXPECT_THAT(writtenInObject(Meta, writeTemporaries), Not(HasSubstr("#r")));
+
+    // Each tree takes over the ids of the one before, which frees that one's nodes.
+    const Ref<InputStream> is = reader(Meta, repeated(written(Meta, links(2)).c_str(), 20));
+    std::map<Serializable*, Ref<Serializable>> inner;
+    while (!is->eof()) {
+        const Ref<Serializable> next = dynamic_cast<ns::Link&>(*is->read(u"")).next;
+        inner[next.data()] = next;
+    }
+    EXPECT_EQ(inner.size(), 20U);
+}
+
+TEST_F(ObjectStream, AFailedStreamIsReported) {
+    const Writing writings[] = {[](OutputStream& os) { os.write(makeRef<Person>()); },
+                                [](OutputStream& os) { os.write(u"n", *data("1")); },
+                                [](OutputStream& os) { os.arrayBegin(u"n", 0); }};
+    for (const auto& test : {std::pair{Meta, 0}, {Text, 0}, {Text, 1}, {Text, 2}}) {
+        const Ref<std::ostringstream> stream = makeRef<std::ostringstream>();
+        const Ref<OutputStream> os = OutputStream::create(stream, test.first);
+        stream->setstate(std::ios::badbit);
+        EXPECT_FAILS(writings[test.second](*os), std::runtime_error, "Failed to write to stream");
+    }
+}
+
+TEST_F(ObjectStream, AWriterRefusesWhatItsReaderCouldNotTakeApart) {
+    const auto named = [](int kind, const std::u16string& name) {
+        return writtenInObject(kind, [&](OutputStream& os) { os.write(name, true); });
+    };
+    for (const int kind : {Text, Meta})
+        for (const char16_t* name : {u"a\tb", u"a\nb"})
+            EXPECT_FAILS(named(kind, name), std::runtime_error, HasSubstr("cannot hold a tab"));
+    EXPECT_TRUE(
+        field<bool>(written(Text, [](OutputStream& os) { os.write(std::u16string(511, u'n'), true); }), u""));
+    EXPECT_FAILS(named(Text, std::u16string(256, u'é')), std::runtime_error, HasSubstr("longer than 511 bytes"));
+    EXPECT_FAILS(writtenInObject(Text, [](OutputStream& os) { os.write(u"n", "a\0b"s); }), std::runtime_error,
+                 HasSubstr("cannot hold a NUL"));
+
+    EXPECT_NO_THROW(named(Meta, std::u16string(230, u'n')));
+    EXPECT_FAILS(named(Meta, std::u16string(231, u'n')), std::logic_error, "assertion str.size()<=230 failed");
+    EXPECT_FAILS(named(Meta, u""), std::runtime_error, HasSubstr("must have a name"));
+    EXPECT_FAILS(written(Meta, data("1")), std::runtime_error, HasSubstr("must have a name"));
+    const Ref<Value> collection = tree("[]");
+    collection->asCollection()->resize(65356);
+    EXPECT_FAILS(metaRecords(collection), std::runtime_error, HasSubstr("more than 65355 elements"));
+}
+
+TEST_F(ObjectStream, TheMetaWriterChecksTheOrderOfCalls) {
+    const auto openArray = [](OutputStream& os) { os.arrayBegin(u"a", 0); };
+    EXPECT_FAILS(written(Meta, openArray), std::logic_error, "assertion m_currentMetaObject failed");
+    EXPECT_FAILS(written(Meta, [](OutputStream& os) { os.write(u"n", 1); }), std::logic_error, EmptyHandle);
+    EXPECT_FAILS(writtenInObject(Meta, [&](OutputStream& os) { openArray(os), openArray(os); }), std::logic_error,
+                 "assertion m_currentMetaObject->asStructure() failed");
+    EXPECT_FAILS(writtenInObject(Meta, [](OutputStream& os) { os.arrayEnd(); }), std::logic_error,
+                 "assertion m_stack.size()>0 failed");
+
+    OutputMetaStreamImpl detached;
+    detached.write(makeRef<Person>());
+    EXPECT_EQ(show(detached.getRoot()), "{###Person:1,###classname:'Person',age:42,name:'Ann'}");
+}
+
+TEST_F(ObjectStream, TheMetaReaderTakesVersion1000AndLooseRecords) {
+    EXPECT_EQ(
+        metaValue(
+            "(st\t1\n(at\tt\t2\n(data\tTextValue\t1\t3\n4\ta\né\n)\n)\n(at\tn\t4\n(data\tNumericValue\t3\t5\n-2.5\n)\n)\n"
+            "(at\td\t6\n(data\tD\t0\t7\n20040301123000\n)\n)\n)\n",
+            "1000"),
+        "{d:20040301123000-,n:?-2.5,t:'a\né'}");
+    EXPECT_EQ(metaValue(""), "null");
+    EXPECT_EQ(metaValue("(co\t3\t1\n(st\t2\n(at\t\tx\t3\n)\n)\n(st\t4\n(at\ty\t3#r)\n)\n)\n", "1002"),
+              "[{x:null},{x:null},null]");
+}
+
+TEST_F(ObjectStream, TheMetaReaderRefusesWhatIsMalformed) {
+    for (const char* records : {"x", "(sx\t1\n", "(at\tn\t1\n"})
+        EXPECT_FAILS(metaValue(records), std::runtime_error,
+                     "Error reading field from the meta stream, field name and/or type was not as expected");
+    const std::tuple<const char*, const char*, std::string> cases[] = {
+        {"(st\t1\n(at\t\t2\n", "1001", "assertion pToken failed"},
+        {"(co\t65356\t1\n", "1001", "assertion size<=65355 failed"},
+        {"(st\t1\n(pa\t2\n", "1001", "assertion eAttribute==type failed"},
+        {"(sc\t1\n", "1000", "precondition m_version > 1000 not satisfied"},
+        {"(data\tT\t1\t1\n", "1001", "precondition m_version==1000 not satisfied"},
+        {"(data\tT\t4\t1\n", "1000", "assertion state<=3 failed"}};
+    for (const auto& test : cases)
+        EXPECT_FAILS(metaValue(std::get<0>(test), std::get<1>(test)), std::logic_error, std::get<2>(test));
+    EXPECT_FAILS(metaValue("(pa\t1\n(st\ta\n)\n(st\t0a#r)\n)\n"), std::runtime_error,
+                 "failed to resolve reference");
+}
+
+TEST_F(ObjectStream, TheMetaReaderServesFieldsByName) {
+    const Ref<Value> root = tree(
+        "{big:9223372036854775807,c:300,half:0.5,list:[1,null,3],none:{###classname:''},x:{###classname:'ns::Link'}}");
+    root->asStructure()->addAttribute(u"y", at(root, u"x"));
+    InputMetaStreamImpl is;
+    is.setRoot(root);
+
+    std::int64_t big = 0;
+    char low = 0;
+    bool flag = false;
+    is.read(u"big", big);
+    is.read(u"c", low);
+    is.read(u"half", flag);
+    EXPECT_EQ(std::tuple(big, low, flag), std::tuple(INT64_MAX, 44, true));
+    EXPECT_EQ(is.read(u"x").data(), is.read(u"x").data());
+    EXPECT_NE(is.read(u"x").data(), is.read(u"y").data());
+
+    Ref<Serializable> value;
+    EXPECT_FALSE(is.readData(u"x", value));
+    EXPECT_FAILS(is.readData(u"gone", value), std::runtime_error, "Couldn't find attribute value for gone");
+    EXPECT_FAILS(is.read(u"gone", big), std::logic_error, "assertion value failed");
+    EXPECT_FAILS(is.read(u"x", big), std::logic_error, "assertion value->asScalar() failed");
+
+    std::uint32_t count = 0;
+    is.arrayBegin(u"list", count);
+    is.read(u" 02", big);
+    is.read(u"no digits", low);
+    EXPECT_EQ(std::tuple(count, big, low), std::tuple(3U, 3, 1));
+    EXPECT_FAILS(is.read(u"1", big), std::logic_error, "assertion value failed");
+    is.arrayEnd();
+    EXPECT_FAILS(is.read(u"none"), std::runtime_error, StartsWith("Can't create business object"));
+}
+
+TEST_F(ObjectStream, BothKindsKeepToTheLimits) {
+    for (const int kind : {Text, Meta}) {
+        EXPECT_TRUE(reader(kind, written(kind, links(1000)))->read(u""));
+        EXPECT_FAILS(written(kind, links(1001)), std::runtime_error, TooDeep);
+    }
+    EXPECT_FAILS(reader(Text, repeated("(object\tns::Link\tnext\t1\n", 1001))->read(u""), std::runtime_error,
+                 TooDeep);
+    EXPECT_FAILS(metaValue(repeated("(pa\t1\n", 1001)), std::runtime_error, TooDeep);
+    EXPECT_FAILS(metaRecords(chain(1001)), std::runtime_error, TooDeep);
+    EXPECT_FAILS(metaValue("(co\t300\t1\n" + repeated("(co\t65355\t2\n)\n", 300) + ")\n"), std::runtime_error,
+                 TooManyEmptyElements);
+
+    const Loop loop;
+    loop.root->asStructure()->addAttribute(u"next", loop.root);
+    loop.root->asStructure()->addAttribute(u"###classname", tree("'ns::Link'"));
+    InputMetaStreamImpl is;
+    is.setRoot(loop.root);
+    EXPECT_FAILS(is.read(u"next"), std::runtime_error, TooDeep);
+}
