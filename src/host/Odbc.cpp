@@ -1,0 +1,149 @@
+#include "host/Odbc.h"
+
+#include <type_traits>
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace Host::Odbc {
+namespace {
+
+static_assert(std::is_same_v<Length, SQLLEN> && std::is_same_v<Code, SQLRETURN>);
+
+constexpr short Db2Blob = -98;
+constexpr short Db2Clob = -99;
+
+template <class Call>
+Code dispatch(std::string_view function, void* handle, Call call) {
+    return s_standIn ? (*s_standIn)(function, handle, call) : call();
+}
+
+// The interface is not const-correct.
+SQLCHAR* text(const char* value) {
+    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(value));
+}
+
+} // namespace
+
+#define ODBC_CALL(function, ...) dispatch(#function, m_handle, [&] { return function(__VA_ARGS__); })
+
+short presentedType(short driverType) {
+    if (driverType == SQL_LONGVARCHAR)
+        return Db2Clob;
+    return driverType == SQL_VARBINARY || driverType == SQL_LONGVARBINARY ? Db2Blob : driverType;
+}
+
+Code Handle::allocateBelow(const Handle* parent) {
+    return ODBC_CALL(SQLAllocHandle, m_type, parent ? parent->m_handle : nullptr, &m_handle);
+}
+
+Code Handle::free() {
+    const Code code = m_handle ? ODBC_CALL(SQLFreeHandle, m_type, m_handle) : Success;
+    m_handle = nullptr;
+    return code;
+}
+
+std::optional<std::string> Handle::diagnostic(short record, short maxLength) const {
+    SQLCHAR state[SQL_SQLSTATE_SIZE + 1]{};
+    SQLINTEGER nativeError = 0;
+    SQLSMALLINT length = 0;
+    std::string message(maxLength + 1, '\0');
+    // A message that had to be cut is still worth having.
+    if (!SQL_SUCCEEDED(ODBC_CALL(SQLGetDiagRec, m_type, m_handle, record, state, &nativeError, text(message.data()),
+                                 static_cast<SQLSMALLINT>(message.size()), &length)))
+        return std::nullopt;
+    return message.c_str();
+}
+
+Environment::Environment() : Handle(SQL_HANDLE_ENV) {}
+
+Code Environment::selectVersion2() {
+    return ODBC_CALL(SQLSetEnvAttr, m_handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<void*>(SQL_OV_ODBC2), 0);
+}
+
+Connection::Connection() : Handle(SQL_HANDLE_DBC) {}
+
+Connection::~Connection() {
+    // A driver will not disconnect while a transaction is open.
+    if (m_connected && ODBC_CALL(SQLDisconnect, m_handle) == SQL_ERROR) {
+        ODBC_CALL(SQLEndTran, SQL_HANDLE_DBC, m_handle, SQL_ROLLBACK);
+        ODBC_CALL(SQLDisconnect, m_handle);
+    }
+}
+
+Code Connection::connect(const std::string& server, const std::string& user, const std::string& password) {
+    const Code code = ODBC_CALL(SQLConnect, m_handle, text(server.c_str()), SQL_NTS, text(user.c_str()), SQL_NTS,
+                                text(password.c_str()), SQL_NTS);
+    m_connected = SQL_SUCCEEDED(code);
+    return code;
+}
+
+Code Connection::disableAutocommit() {
+    return ODBC_CALL(SQLSetConnectAttr, m_handle, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<void*>(SQL_AUTOCOMMIT_OFF),
+                     SQL_NTS);
+}
+
+Code Connection::commit() {
+    return ODBC_CALL(SQLEndTran, SQL_HANDLE_DBC, m_handle, SQL_COMMIT);
+}
+
+Statement::Statement() : Handle(SQL_HANDLE_STMT) {}
+
+Code Statement::listProcedures(const std::string& schema) {
+    return ODBC_CALL(SQLProcedures, m_handle, nullptr, 0, text(schema.c_str()), SQL_NTS, text("%"), SQL_NTS);
+}
+
+Code Statement::listProcedureColumns(const std::string& procedure) {
+    return ODBC_CALL(SQLProcedureColumns, m_handle, nullptr, 0, text("%"), SQL_NTS, text(procedure.c_str()),
+                     SQL_NTS, text("%"), SQL_NTS);
+}
+
+Code Statement::prepare(const std::string& sql) {
+    return ODBC_CALL(SQLPrepare, m_handle, text(sql.c_str()), SQL_NTS);
+}
+
+Code Statement::bindParameter(unsigned number, const Parameter& parameter) {
+    return ODBC_CALL(SQLBindParameter, m_handle, static_cast<SQLUSMALLINT>(number), parameter.mode,
+                     static_cast<SQLSMALLINT>(parameter.valueType), parameter.sqlType, parameter.columnSize,
+                     parameter.scale, parameter.value, parameter.bufferLength, parameter.indicator);
+}
+
+Code Statement::execute() {
+    return ODBC_CALL(SQLExecute, m_handle);
+}
+
+Code Statement::executeDirect(const std::string& sql) {
+    return ODBC_CALL(SQLExecDirect, m_handle, text(sql.c_str()), SQL_NTS);
+}
+
+Code Statement::bindColumn(unsigned number, ValueType type, void* buffer, Length bufferLength, Length* indicator) {
+    return ODBC_CALL(SQLBindCol, m_handle, static_cast<SQLUSMALLINT>(number), static_cast<SQLSMALLINT>(type),
+                     buffer, bufferLength, indicator);
+}
+
+Code Statement::fetch() {
+    return ODBC_CALL(SQLFetch, m_handle);
+}
+
+Code Statement::getText(unsigned number, char* buffer, Length bufferLength, Length* indicator) {
+    return ODBC_CALL(SQLGetData, m_handle, static_cast<SQLUSMALLINT>(number), SQL_C_CHAR, buffer, bufferLength,
+                     indicator);
+}
+
+Code Statement::moreResults() {
+    return ODBC_CALL(SQLMoreResults, m_handle);
+}
+
+Code Statement::unbindColumns() {
+    return ODBC_CALL(SQLFreeStmt, m_handle, SQL_UNBIND);
+}
+
+Code Statement::resetParameters() {
+    return ODBC_CALL(SQLFreeStmt, m_handle, SQL_RESET_PARAMS);
+}
+
+Code Statement::closeCursor() {
+    return ODBC_CALL(SQLFreeStmt, m_handle, SQL_CLOSE);
+}
+
+} // namespace Host::Odbc

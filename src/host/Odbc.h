@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The driver manager's handles as objects. Every operation is one ODBC call, and returns its code.
+namespace Host::Odbc {
+
+using Code = short;
+inline constexpr Code Success = 0;
+inline constexpr Code SuccessWithInfo = 1;
+inline constexpr Code NoData = 100;
+
+// SQLLEN: a length, or one of the special values of an indicator.
+using Length = long;
+inline constexpr Length NullData = -1;
+
+// The C type of a bound buffer.
+enum class ValueType : short {
+    Char = 1,
+    Long = 4,
+    Short = 5,
+    Double = 8,
+    Default = 99,
+    Binary = -2,
+    SignedLong = -16,
+    SignedBigInt = -25
+};
+
+// Only DB2 has codes of its own for large objects. This presents the standard codes as those, and any other as it
+// is.
+short presentedType(short driverType);
+
+// When set, it is given every call in place of the driver manager, and may pass it on. Tests script with it what no
+// real driver can be made to do.
+using StandIn = std::function<Code(std::string_view function, void* handle, const std::function<Code()>& call)>;
+inline const StandIn* s_standIn = nullptr;
+
+class Handle {
+public:
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    // Does nothing when nothing is allocated.
+    Code free();
+
+    // The message of a diagnostic record, counted from 1; nothing when there is no such record.
+    std::optional<std::string> diagnostic(short record, short maxLength) const;
+
+protected:
+    explicit Handle(short type) : m_type(type) {}
+    ~Handle() { free(); }
+
+    Code allocateBelow(const Handle* parent);
+
+    void* m_handle = nullptr;
+
+private:
+    short m_type;
+};
+
+class Environment : public Handle {
+public:
+    Environment();
+
+    Code allocate() { return allocateBelow(nullptr); }
+
+    // Dates, times and timestamps then have the type codes 9, 10 and 11.
+    Code selectVersion2();
+};
+
+// Disconnects when it goes, rolling back what has not been committed.
+class Connection : public Handle {
+public:
+    Connection();
+    ~Connection();
+
+    Code allocate(const Environment& environment) { return allocateBelow(&environment); }
+    Code connect(const std::string& server, const std::string& user, const std::string& password);
+    Code disableAutocommit();
+    Code commit();
+
+private:
+    bool m_connected = false;
+};
+
+struct Parameter {
+    short mode;
+    ValueType valueType;
+    short sqlType; // The driver's own code.
+    Length columnSize;
+    short scale;
+    void* value;
+    Length bufferLength;
+    Length* indicator;
+};
+
+// Buffers that are bound must stay where they are until the statement is reset or freed.
+class Statement : public Handle {
+public:
+    Statement();
+
+    Code allocate(const Connection& connection) { return allocateBelow(&connection); }
+
+    // The arguments are patterns.
+    Code listProcedures(const std::string& schema);
+    Code listProcedureColumns(const std::string& procedure);
+
+    Code prepare(const std::string& sql);
+    Code bindParameter(unsigned number, const Parameter& parameter);
+    Code execute();
+    Code executeDirect(const std::string& sql);
+
+    Code bindColumn(unsigned number, ValueType type, void* buffer, Length bufferLength, Length* indicator);
+    Code fetch();
+    Code getText(unsigned number, char* buffer, Length bufferLength, Length* indicator);
+    Code moreResults();
+
+    Code unbindColumns();
+    Code resetParameters();
+    Code closeCursor();
+};
+
+} // namespace Host::Odbc

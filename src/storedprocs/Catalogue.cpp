@@ -1,0 +1,144 @@
+#include "storedprocs/Catalogue.h"
+
+#include "platform/Encodings.h"
+#include "storedprocs/StatementUse.h"
+
+#include <limits>
+#include <map>
+
+namespace Odbc = Host::Odbc;
+
+namespace StoredProcs::Catalogue {
+namespace {
+
+// A driver leaves the previous row's value in the buffer of a NULL. Here a NULL reads as empty, or as 0.
+template <class Buffer, Odbc::ValueType Type>
+class Column {
+public:
+    void bind(Odbc::Statement& statement, unsigned number, const char* what) {
+        checkOdbc(statement.bindColumn(number, Type, &m_buffer, sizeof m_buffer, &m_indicator), what);
+    }
+
+    Buffer value() const { return m_indicator == Odbc::NullData ? Buffer{} : m_buffer; }
+
+private:
+    Buffer m_buffer{};
+    Odbc::Length m_indicator = 0;
+};
+
+using ShortColumn = Column<short, Odbc::ValueType::Short>;
+using LongColumn = Column<std::int32_t, Odbc::ValueType::Long>;
+
+struct NameColumn : Column<std::array<char, 129>, Odbc::ValueType::Char> {
+    std::string text() const { return value().data(); }
+};
+
+// The first three columns of both listings.
+class QualifiedNameColumns {
+public:
+    void bind(Odbc::Statement& statement) {
+        for (unsigned i = 0; i < m_columns.size(); ++i)
+            m_columns[i].bind(statement, i + 1, "bind procedure name column");
+    }
+
+    QualifiedName value() const { return {m_columns[0].text(), m_columns[1].text(), m_columns[2].text()}; }
+
+private:
+    std::array<NameColumn, 3> m_columns;
+};
+
+// False at the end of the rows.
+bool fetch(Odbc::Statement& statement, const char* what) {
+    const Odbc::Code rc = statement.fetch();
+    if (rc != Odbc::NoData)
+        checkOdbc(rc, what);
+    return rc != Odbc::NoData;
+}
+
+std::vector<Procedure> listProcedures(Session& session) {
+    Odbc::Statement& statement = session.statement();
+    QualifiedNameColumns name;
+    StatementUse use(statement);
+    checkOdbc(statement.listProcedures(session.schema()), "get list of stored procedures");
+    name.bind(statement);
+
+    std::vector<Procedure> procedures;
+    while (fetch(statement, "get list of stored procedures"))
+        procedures.push_back({name.value(), {}});
+    use.resetStatement();
+    return procedures;
+}
+
+std::string implementationOf(Odbc::Statement& statement, std::string name) {
+    constexpr const char* What = "execute SQL Direct command";
+    auto length = static_cast<Odbc::Length>(name.size());
+    StatementUse use(statement);
+    // Bound, because databases do not agree on how to quote a literal.
+    checkOdbc(statement.bindParameter(
+                  1, {SQL_PARAM_INPUT, Odbc::ValueType::Char, SQL_VARCHAR, 128, 0, name.data(), length, &length}),
+              What);
+    checkOdbc(statement.executeDirect("SELECT IMPLEMENTATION FROM SYSIBM.SYSPROCEDURES WHERE PROCNAME = ?"), What);
+
+    char text[255]{};
+    Odbc::Length indicator = 0;
+    if (fetch(statement, What))
+        statement.getText(1, text, sizeof text, &indicator);
+    use.resetStatement();
+    return text;
+}
+
+int declaredLength(short type, std::int32_t columnSize) {
+    // A size of 4 GiB arrives as a negative number.
+    if (columnSize < 0 || columnSize == std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    // A text must be shorter than the length, and a date fills its column.
+    return isDateOrTime(type) ? columnSize + 1 : columnSize;
+}
+
+} // namespace
+
+std::vector<Procedure> loadProcedures(Session& session) {
+    Odbc::Statement loadStatement;
+    checkOdbc(loadStatement.allocate(session.connection()), "allocate statement handle for loading procedures");
+    std::vector<Procedure> procedures = listProcedures(session);
+    for (Procedure& procedure : procedures)
+        procedure.implementation = implementationOf(loadStatement, procedure.name.name);
+    checkOdbc(loadStatement.free(), "free storedproc load statement handle");
+    return procedures;
+}
+
+std::vector<ArgumentDescription> loadArguments(Session& session, const QualifiedName& procedure) {
+    Odbc::Statement& statement = session.statement();
+    QualifiedNameColumns owner;
+    NameColumn name;
+    ShortColumn mode, type, scale;
+    LongColumn length, ordinal;
+    StatementUse use(statement);
+
+    if (statement.listProcedureColumns(procedure.name) != Odbc::Success)
+        throwRuntimeError("StoredProcLibrary: Failed to argument information for " + procedure.name +
+                          " stored procedure.");
+    name.bind(statement, 4, "bind argument name column");
+    mode.bind(statement, 5, "bind argument mode column");
+    type.bind(statement, 6, "bind argument type column");
+    length.bind(statement, 8, "bind argument length column");
+    scale.bind(statement, 10, "bind argument scale column");
+    ordinal.bind(statement, 18, "bind argument number column");
+    owner.bind(statement);
+
+    // To ODBC the name is a pattern, and it is looked for in every schema.
+    std::multimap<std::int32_t, ArgumentDescription> byOrdinal;
+    while (fetch(statement, "fetch argument information"))
+        if (owner.value() == procedure)
+            byOrdinal.emplace(ordinal.value(),
+                              ArgumentDescription{widenLatin1(name.text()), mode.value(), type.value(),
+                                                  declaredLength(type.value(), length.value()), scale.value()});
+    use.resetStatement();
+
+    std::vector<ArgumentDescription> arguments;
+    for (auto& [position, description] : byOrdinal)
+        arguments.push_back(std::move(description));
+    return arguments;
+}
+
+} // namespace StoredProcs::Catalogue

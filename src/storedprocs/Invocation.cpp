@@ -1,0 +1,118 @@
+#include "storedprocs/Invocation.h"
+
+#include "platform/Encodings.h"
+#include "storedprocs/StatementUse.h"
+#include "storedprocs/StoredProcLibrary.h"
+
+namespace Odbc = Host::Odbc;
+
+namespace StoredProcs {
+namespace {
+
+constexpr short MaxDescriptionLength = 254;
+
+// The outputs of a procedure that returns rows come only after the last of them, and so may its failure.
+Odbc::Code executeToTheEnd(Odbc::Statement& statement) {
+    Odbc::Code rc = statement.execute();
+    while (rc == Odbc::Success) {
+        rc = statement.moreResults();
+        if (rc == Odbc::NoData)
+            return Odbc::Success;
+    }
+    return rc;
+}
+
+} // namespace
+
+StoredProcImpl::Invocation::Invocation(StoredProcImpl& procedure) : m_procedure(procedure) {
+    for (const Ref<ProcArgImpl>& arg : procedure.m_argVec)
+        if (arg->getMode() == SQL_PARAM_INPUT_OUTPUT)
+            m_callersValues.emplace_back(arg, arg->value());
+}
+
+int StoredProcImpl::Invocation::run() {
+    try {
+        const std::optional<int> result = execute(true);
+        return result ? *result : repeat();
+    } catch (const std::exception&) {
+        if (m_isFinal)
+            throw;
+    }
+    return repeat();
+}
+
+int StoredProcImpl::Invocation::repeat() {
+    for (const auto& [arg, value] : m_callersValues)
+        arg->restore(value);
+    return *execute(false);
+}
+
+std::optional<int> StoredProcImpl::Invocation::execute(bool firstTry) {
+    const Ref<StoredProcLibrary> library = StoredProcLibrary::instance(!firstTry);
+    Odbc::Statement& statement = library->statementHandle();
+    StatementUse use(statement);
+    prepareAndBind(statement);
+
+    const Odbc::Code rc = executeToTheEnd(statement);
+    m_isFinal = rc == Odbc::Success || rc == Odbc::SuccessWithInfo;
+    if (rc != Odbc::Success) {
+        if (firstTry && !m_isFinal)
+            return std::nullopt;
+        throwRuntimeError("Failed to execute the CLI call for the '" + name() +
+                          "' stored procedure.\tDescription = '" +
+                          statement.diagnostic(1, MaxDescriptionLength).value_or("") + "'.");
+    }
+    use.resetStatement();
+    return readOutputs();
+}
+
+void StoredProcImpl::Invocation::prepareAndBind(Odbc::Statement& statement) {
+    if (const Odbc::Code rc = statement.prepare(callStatement()); rc != Odbc::Success)
+        throwRuntimeError("Failed to prepare CLI call for " + name() +
+                          " stored procedure. (Code=" + std::to_string(rc) + ")");
+
+    for (unsigned position = 0; position < m_procedure.m_argCount; ++position) {
+        ProcArgImpl& arg = argumentAt(position);
+        if (arg.getSerializable())
+            m_procedure.serializeArgument(arg);
+        if (statement.bindParameter(position + 1, arg.beforeCall()) != Odbc::Success)
+            throwRuntimeError("Failed to bind " + narrowLatin1(arg.getName()) + " argument for " + name() +
+                              " stored procedure");
+    }
+}
+
+int StoredProcImpl::Invocation::readOutputs() {
+    const unsigned count = m_procedure.m_argCount;
+    const ProcArgImpl* cut = nullptr;
+    for (unsigned position = 0; position < count; ++position)
+        if (!argumentAt(position).afterCall() && !cut)
+            cut = &argumentAt(position);
+
+    int status = 0;
+    argumentAt(count - 1).getValue(status);
+    if (status > 0) {
+        m_isFinal = false;
+        throwRuntimeError("Exception thrown in " + name() + " stored procedure. (code=" + std::to_string(status) +
+                          ")");
+    }
+    if (cut)
+        throwRuntimeError("Stored Procedure:" + name() + ". The output is too large for the " +
+                          narrowLatin1(cut->getName()) + " argument, length " + std::to_string(cut->getLength()));
+
+    int result = 0;
+    argumentAt(count - 2).getValue(result);
+    return result;
+}
+
+std::string StoredProcImpl::Invocation::callStatement() const {
+    std::string sql = "CALL " + narrowLatin1(m_procedure.m_implementation) + "( ";
+    for (unsigned remaining = m_procedure.m_argCount; remaining > 0; --remaining)
+        sql += remaining > 1 ? "?, " : "? ";
+    return sql + ')';
+}
+
+std::string StoredProcImpl::Invocation::name() const {
+    return narrowLatin1(m_procedure.m_name);
+}
+
+} // namespace StoredProcs

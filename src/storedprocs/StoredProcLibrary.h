@@ -1,0 +1,40 @@
+#pragma once
+
+#include "storedprocs/Catalogue.h"
+#include "storedprocs/StoredProcImpl.h"
+
+#include <map>
+
+namespace StoredProcs {
+
+// The process's connection and its catalogue of procedures. The catalogue is read once; the descriptions of a
+// procedure's arguments are read at its first lookup, and again after a reconnection.
+class StoredProcLibrary {
+public:
+    // Connects and reads the catalogue.
+    StoredProcLibrary();
+
+    // Made on first use. With `reconnect`, one that exists commits and connects anew; if that fails it stays
+    // disconnected until the next time.
+    static Ref<StoredProcLibrary> instance(bool reconnect);
+
+    // The second tries again after a reconnection.
+    Ref<StoredProc> findStoredProc(const std::u16string& name);
+    Ref<StoredProc> getStoredProc(const std::u16string& name);
+
+    Host::Odbc::Statement& statementHandle() { return session().statement(); }
+
+private:
+    struct Entry {
+        Catalogue::QualifiedName origin;
+        Ref<StoredProcImpl> procedure;
+    };
+
+    Session& session();
+    void reconnect();
+
+    std::map<std::u16string, Entry> m_procedures;
+    std::optional<Session> m_session;
+};
+
+} // namespace StoredProcs

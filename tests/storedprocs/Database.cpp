@@ -1,0 +1,57 @@
+#include "storedprocs/Database.h"
+
+#include <cstdio>
+
+#include <sql.h>
+
+Database::Database() {
+    if (!std::getenv("RAVELIN_DATABASE_SOCKET"))
+        throw std::runtime_error("These tests must be run through scripts/with-database, as CTest does.");
+    set(u"DBServer", u"ravelin"s);
+    set(u"DBUID", u"APP"s);
+    set(u"DBPWD", u"not-a-secret"s);
+    set(u"Stored Proc Conversion", u"UTF8"s);
+    sql("DELETE FROM CALLS");
+
+    m_standIn = [this](std::string_view function, void* handle, const Call& real) {
+        ++callCount[std::string(function)];
+        const auto scripted = script.find(function);
+        return scripted != script.end() ? scripted->second(handle, real) : real();
+    };
+    Host::Odbc::s_standIn = &m_standIn;
+}
+
+Database::~Database() {
+    Host::Odbc::s_standIn = nullptr;
+}
+
+std::string Database::sql(const std::string& statement) {
+    ::setenv("STATEMENT", statement.c_str(), 1);
+    FILE* client = ::popen(
+        R"(mariadb --no-defaults --socket="$RAVELIN_DATABASE_SOCKET" --user=root -N -e "$STATEMENT" APP)", "r");
+    std::string output;
+    for (int character = 0; (character = std::fgetc(client)) != EOF;)
+        output += character == '\n' ? ' ' : static_cast<char>(character);
+    EXPECT_EQ(::pclose(client), 0) << statement;
+    return output.substr(0, output.size() - 1);
+}
+
+std::string Database::recordedCalls() {
+    restart();
+    return sql("SELECT NOTE FROM CALLS; DELETE FROM CALLS");
+}
+
+void Database::killConnections() {
+    sql("KILL USER APP");
+}
+
+Database::Code Database::deliver(void* statement, const std::string& query) {
+    return SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(query.c_str())), SQL_NTS);
+}
+
+void Database::failFrom(const std::string& function, int nth) {
+    callCount.clear();
+    script[function] = [this, function, nth](void*, const Call& real) {
+        return callCount[function] >= nth ? Code{SQL_ERROR} : real();
+    };
+}

@@ -1,0 +1,169 @@
+#include "storedprocs/Database.h"
+#include "support/Objects.h"
+
+#include <sys/resource.h>
+
+using namespace StoredProcs;
+
+namespace {
+
+template <class T>
+T get(const Ref<StoredProc>& procedure, const std::u16string& name) {
+    T value{};
+    procedure->getArgument(name, value);
+    return value;
+}
+
+class Invocation : public Database {
+protected:
+    // Sends two values through the three arguments of one type.
+    template <class T>
+    void send(const Ref<StoredProc>& procedure, const std::u16string& name, T input, T both) {
+        procedure->setArgument(name, input);
+        procedure->setArgument(name + u"_BOTH", both);
+        m_checks.push_back([=] {
+            EXPECT_TRUE(get<T>(procedure, name + u"_BOTH") == input) << testing::PrintToString(name);
+            EXPECT_TRUE(get<T>(procedure, name + u"_OUT") == both) << testing::PrintToString(name);
+        });
+    }
+
+    void invokeAndCheck(const Ref<StoredProc>& procedure) {
+        EXPECT_EQ(procedure->invoke(), 5);
+        for (const auto& check : std::exchange(m_checks, {}))
+            check();
+    }
+
+    static Ref<StoredProc> act(const std::string& how) {
+        Ref<StoredProc> act = procedure(u"ACT");
+        act->setArgument(u"HOW", how);
+        act->setArgument(u"NOTE", "note"s);
+        act->setArgument(u"N", 1);
+        return act;
+    }
+
+private:
+    std::vector<std::function<void()>> m_checks;
+};
+
+long peakKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+TEST_F(Invocation, NumbersTravelInEachDirection) {
+    const Ref<StoredProc> numbers = procedure(u"NUMBERS");
+    send<short>(numbers, u"S", -32768, 32767);
+    send<int>(numbers, u"I", INT32_MIN, INT32_MAX);
+    send<std::int64_t>(numbers, u"B", INT64_MIN, INT64_MAX);
+    send<float>(numbers, u"R", -0.5F, 1e10F);
+    send<double>(numbers, u"D", 0.1, -1e300);
+    invokeAndCheck(numbers);
+
+    const Ref<StoredProc> decimals = procedure(u"DECIMALS");
+    EXPECT_EQ(decimals->invoke(), 0);
+    EXPECT_EQ(decimals->invoke(), 125);
+}
+
+TEST_F(Invocation, TextsAndDatesTravelInEachDirection) {
+    const Ref<StoredProc> texts = procedure(u"TEXTS");
+    send(texts, u"C", "1234567"s, ""s);
+    send(texts, u"V", u"it's €"s, u"something longer"s);
+    send(texts, u"D", "2005-03-04"s, "1999-12-31"s);
+    send(texts, u"T", "05:06:07"s, "23:59:59"s);
+    send(texts, u"S", "2005-03-04 05:06:07"s, "1999-12-31 23:59:59"s);
+    invokeAndCheck(texts);
+}
+
+TEST_F(Invocation, LargeObjectsTravelWithoutTheirDeclaredLengthBeingTouched) {
+    const Ref<StoredProc> large = procedure(u"LARGE");
+    EXPECT_EQ(large->argumentType(u"C"), 2);
+    EXPECT_EQ(large->argumentType(u"B_OUT"), 22);
+    const long before = peakKilobytes();
+    send(large, u"C", std::string(1 << 20, 'a'), std::string(1 << 20, 'b'));
+    send(large, u"B", "\0in\xFF\0"s, "\0\0"s);
+    invokeAndCheck(large);
+    // Generous, because a sanitizer keeps a byte of its own for every eight.
+    EXPECT_LT(peakKilobytes() - before, 1 << 20);
+
+    send(large, u"B", ""s, "x"s);
+    invokeAndCheck(large);
+}
+
+TEST_F(Invocation, AnObjectIsSerialisedAndACompressedOutputExpanded) {
+    const Registration<Person> registration("Person");
+    const Ref<Person> bob = makeRef<Person>();
+    const Ref<StoredProc> large = procedure(u"LARGE");
+    large->setArgument(u"C", bob);
+    large->setArgument(u"B", "ZipAug000000001d" + bytesFromHex("789ccb48cdc9c90700062c0215"));
+    bob->name = u"Böb";
+    large->invoke();
+    EXPECT_EQ(dynamic_cast<Person&>(*get<Ref<Serializable>>(large, u"C_BOTH")).name, u"Böb");
+    EXPECT_EQ(get<std::u16string>(large, u"B_BOTH"), u"hello");
+}
+
+TEST_F(Invocation, OutputsArriveWholeEvenBehindRowsAndANullIsEmpty) {
+    EXPECT_EQ(act("rows")->invoke(), 1);
+    EXPECT_EQ(get<std::string>(procedure(u"ACT"), u"WORD"), "abcde");
+
+    const Ref<StoredProc> nulls = act("null");
+    EXPECT_EQ(nulls->invoke(), 0);
+    EXPECT_EQ(get<std::string>(nulls, u"WORD"), "");
+}
+
+TEST_F(Invocation, WorkIsCommittedOnlyAtAReconnectionOrAtUnload) {
+    act("well")->invoke();
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM CALLS"), "0");
+    EXPECT_THROW(procedure(u"forces a reconnection"), std::runtime_error);
+    act("well")->invoke();
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM CALLS"), "1");
+    EXPECT_EQ(recordedCalls(), "note1 note1");
+}
+
+TEST_F(Invocation, AFailureIsRepeatedWithTheCallersValues) {
+    EXPECT_FAILS(act("status")->invoke(), std::runtime_error, "Exception thrown in ACT stored procedure. (code=1)");
+    EXPECT_EQ(recordedCalls(), "note1 note1");
+
+    for (const char* how : {"signal", "rows, then signal"}) {
+        EXPECT_FAILS(
+            act(how)->invoke(), std::runtime_error,
+            AllOf(StartsWith("Failed to execute the CLI call for the 'ACT' stored procedure.\tDescription = '"),
+                  EndsWith("as ordered'.")));
+        EXPECT_EQ(recordedCalls(), "note1 note1 note1") << how;
+    }
+}
+
+TEST_F(Invocation, ACallThatWasCarriedOutIsNotRepeatedInVain) {
+    EXPECT_FAILS(act("wide")->invoke(), std::runtime_error,
+                 "Stored Procedure:ACT. The output is too large for the WORD argument, length 5");
+    EXPECT_EQ(recordedCalls(), "note1");
+    EXPECT_THROW(procedure(u"NO_ARGUMENTS")->invoke(), std::out_of_range);
+    EXPECT_EQ(recordedCalls(), "ran");
+    EXPECT_FAILS(procedure(u"SMALL_RESULT")->invoke(), std::logic_error,
+                 "precondition m_type == SQL_INTEGER not satisfied");
+    EXPECT_EQ(recordedCalls(), "ran");
+
+    script["SQLExecute"] = [](void*, const Call& real) { return real(), Host::Odbc::SuccessWithInfo; };
+    EXPECT_FAILS(act("well")->invoke(), std::runtime_error, StartsWith("Failed to execute the CLI call"));
+    EXPECT_EQ(recordedCalls(), "note1");
+}
+
+TEST_F(Invocation, AFailureBeforeTheExecutionIsTriedOnceMoreAndLeavesNothingBound) {
+    const Ref<StoredProc> call = act("well");
+    failFrom("SQLPrepare", 1);
+    EXPECT_FAILS(call->invoke(), std::runtime_error,
+                 "Failed to prepare CLI call for ACT stored procedure. (Code=-1)");
+    EXPECT_EQ(callCount["SQLPrepare"], 2);
+
+    script.clear();
+    failFrom("SQLBindParameter", 3);
+    EXPECT_FAILS(call->invoke(), std::runtime_error, "Failed to bind HOW argument for ACT stored procedure");
+    EXPECT_EQ(callCount["SQLFreeStmt"], 6);
+
+    script.clear();
+    call->resetArguments();
+    EXPECT_FAILS(call->invoke(), std::runtime_error, "Failed to bind HOW argument for ACT stored procedure");
+    EXPECT_EQ(recordedCalls(), "");
+}

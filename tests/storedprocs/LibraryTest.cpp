@@ -1,0 +1,150 @@
+#include "cryptography/CornedBeef.h"
+#include "storedprocs/Database.h"
+#include "storedprocs/StoredProcImpl.h"
+
+using namespace StoredProcs;
+
+namespace {
+
+using Library = Database;
+
+std::vector<std::u16string> argumentsOf(const Ref<StoredProc>& procedure) {
+    const auto& impl = dynamic_cast<StoredProcImpl&>(*procedure);
+    std::vector<std::u16string> names;
+    for (unsigned i = 0; i < impl.getArgCount(); ++i)
+        names.push_back(impl.argumentAt(i)->getName());
+    EXPECT_THROW(impl.argumentAt(impl.getArgCount()), std::logic_error);
+    return names;
+}
+
+} // namespace
+
+TEST_F(Library, AProcedureIsSharedAndHasOnlyItsOwnArguments) {
+    const Ref<StoredProc> found = procedure(u"a_b");
+    EXPECT_EQ(found->getName(), u"A_B");
+    EXPECT_THAT(argumentsOf(found), ElementsAre(u"MINE", u"RESULT", u"STATUS"));
+    EXPECT_EQ(procedure(u"A_B").data(), found.data());
+    EXPECT_EQ(callCount["SQLProcedureColumns"], 1);
+    EXPECT_EQ(procedure(u"o'brien")->invoke(), 7);
+
+    EXPECT_FAILS(procedure(u"Nope"), std::runtime_error, "Failed to find Nope stored procedure");
+    EXPECT_EQ(callCount["SQLConnect"], 2);
+}
+
+TEST_F(Library, DescriptionsMayArriveInAnyOrderAndWithNulls) {
+    const auto row = [](const std::string& schema, const std::string& name, const std::string& scale,
+                        const std::string& ordinal) {
+        return "SELECT 'APP', " + schema + ", 'A_B', " + name + ", 1, 4, '', 10, 0, " + scale +
+               ", 0, 0, 0, 0, 0, 0, 0, " + ordinal;
+    };
+    script["SQLProcedureColumns"] = [&](void* handle, const Call&) {
+        return deliver(handle, row("NULL", "'THIRD'", "5", "3") + " UNION ALL " + row("NULL", "NULL", "NULL", "2") +
+                                   " UNION ALL " + row("'ELSEWHERE'", "'FOREIGN'", "0", "1") + " UNION ALL " +
+                                   row("NULL", "'FIRST'", "0", "1"));
+    };
+    const Ref<StoredProc> found = procedure(u"A_B");
+    EXPECT_THAT(argumentsOf(found), ElementsAre(u"FIRST", u"", u"THIRD"));
+    EXPECT_EQ(dynamic_cast<StoredProcImpl&>(*found).argumentAt(1)->getScale(), 0);
+}
+
+TEST_F(Library, AReloadReplacesDescriptionsAndKeepsValuesWhereTheyAreUnchanged) {
+    sql("CREATE PROCEDURE CHANGING(IN KEPT INT, IN WIDENED INT, IN DROPPED INT) DO 0");
+    const Ref<StoredProc> changing = procedure(u"CHANGING");
+    changing->setArgument(u"KEPT", 1);
+    changing->setArgument(u"WIDENED", 2);
+    sql("CREATE OR REPLACE PROCEDURE CHANGING(IN WIDENED BIGINT, IN KEPT INT) DO 0");
+    EXPECT_THROW(procedure(u"forces a reconnection"), std::runtime_error);
+
+    EXPECT_THAT(argumentsOf(procedure(u"CHANGING")), ElementsAre(u"WIDENED", u"KEPT"));
+    int kept = 0;
+    std::int64_t widened = -1;
+    changing->getArgument(u"KEPT", kept);
+    changing->getArgument(u"WIDENED", widened);
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(widened, 0);
+    sql("DROP PROCEDURE CHANGING");
+}
+
+TEST_F(Library, CredentialsMayBeEncryptedAndAreNeverShown) {
+    Cryptography::CornedBeef& crypto = Cryptography::CornedBeef::theInstance();
+    set(u"DBServer", crypto.encrypt(u"ravelin"s));
+    set(u"DBUID", crypto.encrypt(u"APP"s));
+    set(u"DBPWD", crypto.encrypt(u"wrong-password"s));
+    EXPECT_FAILS(procedure(u"A_B"), std::runtime_error,
+                 AllOf(StartsWith("StoredProcLibrary: Failed to connect to database (rc=-1)\r\n"),
+                       HasSubstr("Access denied"), Not(HasSubstr("wrong-password"))));
+
+    Configuration::instance()->deleteValue(u"DBPWD");
+    EXPECT_FAILS(procedure(u"A_B"), std::runtime_error, "StoredProcLibrary: Failed to find database information");
+
+    set(u"DBPWD", crypto.encrypt(u"not-a-secret"s));
+    EXPECT_TRUE(procedure(u"A_B"));
+    set(u"StoredProc Mode", 1);
+    EXPECT_FAILS(procedure(u"A_B"), std::runtime_error, "StoredProcFactory: Unrecognized mode");
+}
+
+TEST_F(Library, EveryFailingStepOfTheFirstUseIsNamed) {
+    const std::tuple<const char*, int, std::string> steps[] = {
+        {"SQLAllocHandle", 1, "allocate handle"},
+        {"SQLSetEnvAttr", 1, "set environment variable"},
+        {"SQLAllocHandle", 2, "allocate handle"},
+        {"SQLSetConnectAttr", 1, "set connection variable"},
+        {"SQLAllocHandle", 3, "set allocate handle"},
+        {"SQLAllocHandle", 4, "allocate statement handle for loading procedures"},
+        {"SQLProcedures", 1, "get list of stored procedures"},
+        {"SQLBindCol", 1, "bind procedure name column"},
+        {"SQLFetch", 3, "get list of stored procedures"},
+        {"SQLFreeStmt", 1, "unbind statement handle"},
+        {"SQLFreeStmt", 2, "reset handle parameters"},
+        {"SQLFreeStmt", 3, "close statement"},
+        {"SQLExecDirect", 1, "execute SQL Direct command"},
+    };
+    for (const auto& [function, nth, what] : steps) {
+        script.clear();
+        failFrom(function, nth);
+        EXPECT_FAILS(procedure(u"A_B"), std::runtime_error, "StoredProcLibrary: Failed to " + what + " (rc=-1)");
+    }
+
+    script.clear();
+    script["SQLProcedures"] = [](void* handle, const Call&) {
+        return deliver(handle, "SELECT 1, 1, 'TWIN' UNION ALL SELECT 1, 2, 'TWIN'");
+    };
+    EXPECT_FAILS(procedure(u"A_B"), std::runtime_error,
+                 "StoredProcLibrary: Duplicate stored procedure name 'TWIN'");
+}
+
+TEST_F(Library, AFailedLoadOfArgumentsIsAnErrorAndIsTriedAgain) {
+    procedure(u"AXB");
+    const std::pair<const char*, std::string> steps[] = {
+        {"SQLProcedureColumns", "argument information for A_B stored procedure."},
+        {"SQLBindCol", "bind argument name column (rc=-1)"},
+        {"SQLFetch", "fetch argument information (rc=-1)"}};
+    for (const auto& [function, what] : steps) {
+        failFrom(function, 1);
+        EXPECT_FAILS(procedure(u"A_B"), std::runtime_error, "StoredProcLibrary: Failed to " + what);
+        // Once before the reconnection and once after it, the statement was unbound, reset and closed.
+        EXPECT_EQ(callCount["SQLFreeStmt"], 6);
+        script.clear();
+    }
+    EXPECT_EQ(argumentsOf(procedure(u"A_B")).size(), 3U);
+}
+
+TEST_F(Library, RecoversFromALostConnectionAndLogsTheLostCommit) {
+    const Ref<StoredProc> held = procedure(u"A_B");
+    held->setArgument(u"MINE", short{3});
+    EXPECT_EQ(held->invoke(), 3);
+    killConnections();
+    EXPECT_EQ(held->invoke(), 3);
+    EXPECT_THAT(logEntries(), ElementsAre(HasSubstr("StoredProcLibrary: Failed to commit (rc=-1)")));
+
+    killConnections();
+    failFrom("SQLConnect", 1);
+    EXPECT_FAILS(held->invoke(), std::runtime_error, StartsWith("StoredProcLibrary: Failed to connect"));
+    script.clear();
+    EXPECT_EQ(procedure(u"A_B")->invoke(), 3);
+
+    logEntries();
+    killConnections();
+    restart();
+    EXPECT_THAT(logEntries(), ElementsAre(HasSubstr("Failed to commit")));
+}
