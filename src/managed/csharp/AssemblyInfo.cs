@@ -1,0 +1,4 @@
+using System.Reflection;
+
+[assembly: AssemblyTitle("Ravelin")]
+[assembly: AssemblyVersion("1.1.0.0")]

@@ -1,0 +1,30 @@
+using System;
+using static Corvane.CaddisTools.Shared.UnmanagedWrappers.Errors;
+
+namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
+{
+    /// <summary>Decrypts values that are kept as cipher texts.</summary>
+    public sealed class ManagedCrypto : IDisposable
+    {
+        private ManagedCrypto()
+        {
+        }
+
+        /// <summary>Gives the plain text. What cannot be decrypted comes back unchanged.</summary>
+        /// <exception cref="ApplicationException">The setting "CryptoMode" or the key file is invalid.</exception>
+        public static void Decrypt(string original, out string value)
+        {
+            NativeText plain;
+            NativeMethods.ravelin_decrypt(NotNull(original, nameof(original)), out plain).Check();
+            value = plain.ToString();
+        }
+
+        /// <summary>Does nothing: the class holds no resources.</summary>
+        public void __dtor()
+        {
+        }
+
+        /// <summary>The same as <see cref="__dtor"/>.</summary>
+        public void Dispose() => __dtor();
+    }
+}

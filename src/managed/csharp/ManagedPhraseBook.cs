@@ -1,0 +1,33 @@
+using static Corvane.CaddisTools.Shared.UnmanagedWrappers.Errors;
+
+namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
+{
+    /// <summary>Looks phrases up in the files of the setting "PhraseBookPath", which are read on first use.</summary>
+    public sealed class ManagedPhraseBook
+    {
+        private ManagedPhraseBook()
+        {
+        }
+
+        private enum GetMode
+        {
+            GET,
+            MUST_GET,
+        }
+
+        /// <summary>The phrase for a code, or "*!*!*! Cannot find phrase - " and the code.</summary>
+        /// <exception cref="System.ApplicationException">The files cannot be loaded.</exception>
+        public static string Get(string code) => Helper(code, GetMode.GET);
+
+        /// <summary>The phrase for a code.</summary>
+        /// <exception cref="System.ApplicationException">There is none, or the files cannot be loaded.</exception>
+        public static string MustGet(string code) => Helper(code, GetMode.MUST_GET);
+
+        private static string Helper(string code, GetMode mode)
+        {
+            NativeText phrase;
+            NativeMethods.ravelin_phrase(NotNull(code, nameof(code)), mode == GetMode.MUST_GET, out phrase).Check();
+            return phrase.ToString();
+        }
+    }
+}

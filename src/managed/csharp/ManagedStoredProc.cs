@@ -1,0 +1,116 @@
+using System;
+using static Corvane.CaddisTools.Shared.UnmanagedWrappers.Errors;
+
+namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
+{
+    /// <summary>
+    /// A stored procedure of the configured database: set its arguments, invoke it, read its outputs. Values stay set
+    /// between calls, and are shared by all objects for one procedure.
+    /// </summary>
+    /// <remarks>
+    /// Names are matched in upper case. A failure of the database is an <see cref="ApplicationException"/>; an unknown
+    /// argument, or one of another type, is a <see cref="System.Runtime.InteropServices.SEHException"/>.
+    /// </remarks>
+    public sealed class ManagedStoredProc : IDisposable
+    {
+        private readonly NativeHandle m_unmanagedStoredProc;
+
+        private ManagedStoredProc(string name, NativeHandle handle)
+        {
+            Name = name;
+            m_unmanagedStoredProc = handle;
+        }
+
+        /// <summary>The procedure's name, in upper case.</summary>
+        public string Name { get; }
+
+        /// <summary>Looks a procedure up, connecting on first use.</summary>
+        public static ManagedStoredProc GetStoredProc(string name)
+        {
+            string upperCaseName = Upper(name);
+            NativeHandle proc;
+            NativeMethods.ravelin_proc_find(upperCaseName, out proc).Check();
+            return new ManagedStoredProc(upperCaseName, proc);
+        }
+
+        /// <summary>
+        /// Runs the procedure, and returns its second-to-last argument. Its last is a status, which above 0 is a
+        /// failure. A call that fails is repeated up to twice, and what it did is committed before each repeat.
+        /// Otherwise work is committed when the process ends.
+        /// </summary>
+        public int Invoke()
+        {
+            int result;
+            NativeMethods.ravelin_proc_invoke(m_unmanagedStoredProc, out result).Check();
+            return result;
+        }
+
+        /// <summary>Sets a SMALLINT argument.</summary>
+        public void SetSmallInt(string name, short value) =>
+            NativeMethods.ravelin_proc_set_short(m_unmanagedStoredProc, Upper(name), value).Check();
+
+        /// <summary>Sets a BIGINT argument.</summary>
+        public void SetBigInt(string name, long value) =>
+            NativeMethods.ravelin_proc_set_long(m_unmanagedStoredProc, Upper(name), value).Check();
+
+        /// <summary>Sets a text argument in Windows-1252. It must be shorter than the declared length.</summary>
+        public void SetCharacter(string name, string value) =>
+            NativeMethods.ravelin_proc_set_ansi(m_unmanagedStoredProc, Upper(name), NotNull(value, nameof(value))).Check();
+
+        /// <summary>Sets a text argument in the encoding of the setting "Stored Proc Conversion".</summary>
+        public void SetCharacterWide(string name, string value) =>
+            NativeMethods.ravelin_proc_set_wide(m_unmanagedStoredProc, Upper(name), NotNull(value, nameof(value))).Check();
+
+        /// <summary>The same as <see cref="SetCharacter"/>.</summary>
+        public void SetClob(string name, string value) => SetCharacter(name, value);
+
+        /// <summary>Reads a SMALLINT argument.</summary>
+        public short GetSmallInt(string name)
+        {
+            short value;
+            NativeMethods.ravelin_proc_get_short(m_unmanagedStoredProc, Upper(name), out value).Check();
+            return value;
+        }
+
+        /// <summary>Reads an INTEGER argument.</summary>
+        public int GetInteger(string name)
+        {
+            int value;
+            NativeMethods.ravelin_proc_get_int(m_unmanagedStoredProc, Upper(name), out value).Check();
+            return value;
+        }
+
+        /// <summary>Reads a BIGINT argument.</summary>
+        public long GetBigInt(string name)
+        {
+            long value;
+            NativeMethods.ravelin_proc_get_long(m_unmanagedStoredProc, Upper(name), out value).Check();
+            return value;
+        }
+
+        /// <summary>Reads a text argument as UTF-8, expanding it if it is compressed.</summary>
+        public string GetClob(string name)
+        {
+            NativeText value;
+            NativeMethods.ravelin_proc_get_text(m_unmanagedStoredProc, Upper(name), out value).Check();
+            return value.ToString();
+        }
+
+        /// <summary>Reads a text argument that holds a fast meta-stream.</summary>
+        public ManagedMetaObject GetClobAsMetaObject(string name)
+        {
+            NativeHandle tree;
+            NativeMethods.ravelin_proc_get_tree(m_unmanagedStoredProc, Upper(name), out tree).Check();
+            return new ManagedMetaObject(tree);
+        }
+
+        /// <summary>Lets go of the procedure now. A second call does nothing.</summary>
+        public void __dtor() => m_unmanagedStoredProc.Dispose();
+
+        /// <summary>The same as <see cref="__dtor"/>.</summary>
+        public void Dispose() => __dtor();
+
+        // Not by the current culture: in Turkish, "id" would not find ID.
+        private static string Upper(string name) => NotNull(name, nameof(name)).ToUpperInvariant();
+    }
+}

@@ -1,0 +1,107 @@
+using System;
+using System.Globalization;
+using System.IO;
+using System.Runtime.InteropServices;
+using System.Threading;
+using Corvane.CaddisTools.Shared.UnmanagedWrappers;
+using NUnit.Framework;
+using static Deployment;
+
+[TestFixture]
+public class ServiceTests
+{
+    [Test]
+    public void ASettingsPathIsSplitAtItsLastSeparator()
+    {
+        Assert.That(ManagedConfiguration.SetValue("A.B\\Level", 70000) && ManagedConfiguration.SetValue("Text", "日本"));
+        Assert.That(File.ReadAllText(PathOf("registry.reg")), Is.StringContaining("\\3.0\\A.B]\n\"Level\"=dword:00011170"));
+
+        string text;
+        bool flag;
+        short small;
+        Assert.That(ManagedConfiguration.FindValue("Text", out text, "") && text == "日本");
+        Assert.That(ManagedConfiguration.FindValue("A.B/Level", out flag, false) && flag);
+        ManagedConfiguration.MustFindValue("A.B.Level", out small);
+        Assert.AreEqual(4464, small);
+        Assert.Throws<OverflowException>(() => ManagedConfiguration.FindValue("A.B.Level", out small, 0));
+    }
+
+    [Test]
+    public void AMissingSettingGivesTheDefaultOrANativeException()
+    {
+        string text;
+        int number;
+        short small;
+        Assert.That(!ManagedConfiguration.FindValue("Missing", out text, "default") && text == "default");
+        Assert.That(!ManagedConfiguration.FindValue("Missing", out small, 5) && small == 5);
+        ManagedConfiguration.MustFindValue("Missing", out text);
+        Assert.AreEqual("", text);
+        Assert.That(MessageOf<SEHException>(() => ManagedConfiguration.MustFindValue("Missing", out number)),
+                    Is.StringEnding("Value for property Missing not found."));
+    }
+
+    [Test]
+    public void PhrasesAreLookedUpAndSecretsDecrypted()
+    {
+        Assert.AreEqual("Grüße", ManagedPhraseBook.MustGet("Greeting"));
+        Assert.AreEqual("a\0b", ManagedPhraseBook.Get("Odd"));
+        Assert.AreEqual("*!*!*! Cannot find phrase - No.Such", ManagedPhraseBook.Get("No.Such"));
+        Assert.That(MessageOf<ApplicationException>(() => ManagedPhraseBook.MustGet("é")), Is.StringContaining("phrase 'é'"));
+
+        string plain;
+        ManagedCrypto.Decrypt("3001Vv4/DSDfRkMEjCdxqBQ0VTAOlzbvWQPJtpW1rxrn", out plain);
+        Assert.AreEqual("C", plain);
+        ManagedCrypto.Decrypt("plain", out plain);
+        Assert.AreEqual("plain", plain);
+    }
+
+    [Test]
+    public void DocumentsAreWrittenAsConfiguredAndReadInAnyForm()
+    {
+        var tree = ManagedMetaObject.Create();
+        tree.SetValue("A.[1]", "😀\u00A0");
+        ManagedCallHelper.WriteFile(PathOf("€\\doc.xml"), tree);
+        Assert.That(File.ReadAllText(PathOf("€/doc.xml")), Is.StringStarting("3000"));
+        Assert.AreEqual(tree.ToFastMetaStream(), ManagedCallHelper.ReadFile(PathOf("€/doc.xml")).ToFastMetaStream());
+
+        File.WriteAllText(PathOf("plain?"), "<a>plain</a>");
+        Assert.AreEqual("plain", TextAt(ManagedCallHelper.ReadFile(PathOf("plain?")), ""));
+        foreach (string other in new[] { "日", "?\0more", "" })
+            Assert.Throws<ApplicationException>(() => ManagedCallHelper.ReadFile(PathOf("plain") + other));
+    }
+
+    [Test]
+    public void AProcedureTakesAndGivesEveryManagedType()
+    {
+        Thread.CurrentThread.CurrentCulture = new CultureInfo("tr-TR");
+        Assert.AreEqual("O'BRIEN", ManagedStoredProc.GetStoredProc("o'brien").Name);
+
+        var tree = ManagedMetaObject.Create();
+        tree.SetValue("Text", "Grüße €");
+        var echo = ManagedStoredProc.GetStoredProc("echo");
+        echo.SetSmallInt("s", -5);
+        echo.SetBigInt("b", long.MaxValue);
+        echo.SetClob("c", tree.ToFastMetaStream());
+        Assert.AreEqual(tree.ToFastMetaStream().Length, echo.Invoke());
+        Assert.AreEqual(-5, echo.GetSmallInt("s_out"));
+        Assert.AreEqual(long.MaxValue, echo.GetBigInt("b_out"));
+        Assert.AreEqual("Grüße €", TextAt(echo.GetClobAsMetaObject("c_out"), "Text"));
+
+        echo.SetCharacterWide("c", "日本");
+        echo.Invoke();
+        Assert.AreEqual("日本6", echo.GetClob("c_out") + echo.GetInteger("result"));
+        Assert.Throws<ApplicationException>(() => echo.GetClobAsMetaObject("c_out"));
+    }
+
+    [Test]
+    public void AProceduresFailuresKeepTheirKind()
+    {
+        Assert.That(MessageOf<ApplicationException>(() => ManagedStoredProc.GetStoredProc("nope")),
+                    Is.StringEnding("Failed to find NOPE stored procedure"));
+        var echo = ManagedStoredProc.GetStoredProc("ECHO");
+        Assert.That(MessageOf<SEHException>(() => echo.SetSmallInt("x", 1)), Is.StringEnding("argument 'X' not found"));
+        Assert.Throws<SEHException>(() => echo.GetInteger("S"));
+        echo.__dtor();
+        Assert.Throws<ObjectDisposedException>(() => echo.Invoke());
+    }
+}
