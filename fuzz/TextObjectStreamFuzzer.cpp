@@ -1,0 +1,5 @@
+#include "Record.h"
+
+void fuzz(std::string_view input) {
+    readRecords(input, 0);
+}
