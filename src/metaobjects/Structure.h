@@ -1,26 +1,13 @@
 #pragma once
 
-#include "metaobjects/Attribute.h"
+#include "metaobjects/AttributeSet.h"
 #include "platform/include/Iterator.h"
 
-#include <set>
-#include <string_view>
-
 namespace MetaObjects {
-
-struct AttributeOrder {
-    using is_transparent = void;
-
-    bool operator()(const Ref<Attribute>& a, const Ref<Attribute>& b) const { return a->name() < b->name(); }
-    bool operator()(const Ref<Attribute>& a, std::u16string_view name) const { return a->name() < name; }
-    bool operator()(std::u16string_view name, const Ref<Attribute>& b) const { return name < b->name(); }
-};
 
 // Attributes, unique by name and kept in name order.
 class Structure {
 public:
-    using Attributes = std::set<Ref<Attribute>, AttributeOrder>;
-
     virtual ~Structure() = default;
 
     static Ref<Value> create();
@@ -43,7 +30,7 @@ public:
     virtual void clear() = 0;
 
     // For walks and look-ups that copy nothing. `find` gives null for a missing name.
-    virtual const Attributes& attributes() const = 0;
+    virtual const AttributeSet& attributes() const = 0;
     virtual Attribute* find(std::u16string_view name) const = 0;
 };
 

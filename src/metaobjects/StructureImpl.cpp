@@ -12,7 +12,7 @@ Ref<Value> Structure::create() {
 StructureImpl::StructureImpl(const StructureImpl& other) : Structure(other), ValueImpl(other) {
     const Limits::NestingGuard level = enterClone();
     for (const Ref<Attribute>& attribute : other.m_attributes)
-        m_attributes.insert(m_attributes.end(), attribute->clone());
+        m_attributes.insert(attribute->clone());
 }
 
 Iterator<Ref<Attribute>> StructureImpl::iterator() const {
@@ -30,16 +30,14 @@ Ref<Attribute> StructureImpl::addAttribute(Ref<Attribute> attrib) {
 }
 
 const Ref<Attribute>& StructureImpl::adopt(Ref<Attribute> attribute) {
-    // Streams deliver attributes in name order, and then the hint saves the search.
-    const std::size_t sizeBefore = m_attributes.size();
-    const auto stored = m_attributes.insert(m_attributes.end(), std::move(attribute));
-    PARAMETER_TEST_AS("false == getAttribute(attributeName)", m_attributes.size() > sizeBefore);
+    const Ref<Attribute>* stored = m_attributes.insert(std::move(attribute));
+    PARAMETER_TEST_AS("false == getAttribute(attributeName)", stored);
     return *stored;
 }
 
 Ref<Attribute> StructureImpl::getAttribute(std::u16string_view attributeName) const {
-    const auto found = m_attributes.find(attributeName);
-    return found != m_attributes.end() ? *found : Ref<Attribute>();
+    const Ref<Attribute>* found = m_attributes.find(attributeName);
+    return found ? *found : Ref<Attribute>();
 }
 
 Ref<Value> StructureImpl::getValue(std::u16string_view name) const {
@@ -47,14 +45,9 @@ Ref<Value> StructureImpl::getValue(std::u16string_view name) const {
     return attribute ? attribute->value() : Ref<Value>();
 }
 
-void StructureImpl::removeAttribute(std::u16string_view name) {
-    if (const auto found = m_attributes.find(name); found != m_attributes.end())
-        m_attributes.erase(found);
-}
-
 Attribute* StructureImpl::find(std::u16string_view name) const {
-    const auto found = m_attributes.find(name);
-    return found != m_attributes.end() ? found->data() : nullptr;
+    const Ref<Attribute>* found = m_attributes.find(name);
+    return found ? found->data() : nullptr;
 }
 
 } // namespace MetaObjects

@@ -19,16 +19,16 @@ public:
     Ref<Attribute> addAttribute(Ref<Attribute> attrib) override;
     Ref<Attribute> getAttribute(std::u16string_view attributeName) const override;
     Ref<Value> getValue(std::u16string_view name) const override;
-    void removeAttribute(std::u16string_view name) override;
-    void clear() override { m_attributes.clear(); }
-    const Attributes& attributes() const override { return m_attributes; }
+    void removeAttribute(std::u16string_view name) override { m_attributes.erase(name); }
+    void clear() override { std::exchange(m_attributes, {}); }
+    const AttributeSet& attributes() const override { return m_attributes; }
     Attribute* find(std::u16string_view name) const override;
 
     // Stores the attribute itself, for readers that have just made it. It must be in no other structure.
     const Ref<Attribute>& adopt(Ref<Attribute> attribute);
 
 private:
-    Attributes m_attributes;
+    AttributeSet m_attributes;
 };
 
 } // namespace MetaObjects

@@ -47,11 +47,15 @@ Ref<TextConverter> HtmlImpl::instance() {
 }
 
 void HtmlImpl::appendEncoded(std::string& out, std::u16string_view text) {
-    for (const char16_t unit : text) {
-        if (standsForItself(unit))
-            out += static_cast<char>(unit);
-        else
-            out += referenceTo(unit);
+    for (;;) {
+        const std::size_t start = out.size();
+        const auto end = std::find_if_not(text.begin(), text.end(), standsForItself);
+        out.resize(start + static_cast<std::size_t>(end - text.begin()));
+        std::transform(text.begin(), end, &out[start], [](char16_t unit) { return static_cast<char>(unit); });
+        if (end == text.end())
+            return;
+        out += referenceTo(*end);
+        text = {end + 1, text.end()};
     }
 }
 

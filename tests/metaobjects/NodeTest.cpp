@@ -17,6 +17,32 @@ TEST(Structure, KeepsOneAttributePerNameInCodeUnitOrder) {
     EXPECT_EQ(structure.getAttribute(u"beta")->compare(*Attribute::create(u"C")), 1);
 }
 
+TEST(Structure, AnIteratorKeepsItsPlaceWhileOtherAttributesComeAndGo) {
+    const Ref<Value> node = tree("{m:1,z:2}");
+    Structure& structure = *node->asStructure();
+    std::set<std::u16string> names{u"m", u"z"};
+    Iterator<Ref<Attribute>> iterator = structure.iterator();
+    // Enough of them, in a scattered order, to outgrow any small-case storage.
+    for (int i = 0; i < 100; ++i) {
+        const std::u16string name{static_cast<char16_t>(u'A' + i * 37 % 100), u'x'};
+        structure.addAttribute(name, tree("0"));
+        names.insert(name);
+        EXPECT_THROW(structure.addAttribute(name, tree("0")), std::invalid_argument);
+        EXPECT_EQ((*++Iterator(iterator))->getName(), *names.upper_bound(u"m"));
+
+        AttributeSet::Position position = structure.attributes().end();
+        for (auto expected = names.rbegin(); expected != names.rend(); ++expected)
+            EXPECT_EQ((*--position)->name(), *expected);
+    }
+    for (const std::u16string& name : names)
+        if (name != u"m")
+            structure.removeAttribute(name);
+    EXPECT_EQ((*iterator++)->getName(), u"m");
+    EXPECT_FALSE(iterator);
+    structure.removeAttribute(u"m");
+    EXPECT_EQ(show(node), "{}");
+}
+
 TEST(Structure, StoresAnAttributeOfItsOwn) {
     const Ref<Value> node = Structure::create();
     const Ref<Attribute> given = Attribute::create(u"a", tree("1"));

@@ -47,7 +47,7 @@ public:
     explicit StructureCursor(Ref<Value> node) : m_node(std::move(node)) { moveTo(attributes().begin()); }
 
     bool valid() const override { return static_cast<bool>(m_attribute); }
-    void advance() override { moveTo(attributes().upper_bound(m_attribute)); }
+    void advance() override { moveTo(attributes().after(m_attribute->name())); }
 
     HeldTree* current(Text& name) const override {
         name = lendUpToNul(m_attribute->name());
@@ -55,8 +55,8 @@ public:
     }
 
 private:
-    const Structure::Attributes& attributes() const { return m_node->asStructure()->attributes(); }
-    void moveTo(Structure::Attributes::const_iterator position) {
+    const AttributeSet& attributes() const { return m_node->asStructure()->attributes(); }
+    void moveTo(AttributeSet::Position position) {
         m_attribute = position != attributes().end() ? *position : Ref<Attribute>();
     }
 

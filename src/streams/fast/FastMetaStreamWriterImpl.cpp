@@ -24,8 +24,8 @@ void FastMetaStreamWriterImpl::write(Ref<Value> root) {
 }
 
 void FastMetaStreamWriterImpl::open(char tag) {
-    output().write('(');
-    output().write(tag);
+    const char bytes[] = {'(', tag};
+    output().write(bytes, sizeof bytes);
 }
 
 void FastMetaStreamWriterImpl::close() {

@@ -3,7 +3,6 @@
 #include "platform/Encodings.h"
 #include "platform/Numbers.h"
 #include "streams/fast/FastStreamFormat.h"
-#include "streams/fast/FastStreamReadBuffer.h"
 
 #include <bit>
 
@@ -11,9 +10,10 @@ namespace MetaStream {
 
 class FastStreamInputBinary : public FastStreamInput {
 public:
-    FastStreamInputBinary(const char* data, std::uint32_t size, bool copy) : m_buffer(data, size, copy) {}
+    FastStreamInputBinary(const char* data, std::uint32_t size, bool copy) : FastStreamInput(data, size, copy) {}
 
-    void read(char& value) final { value = *m_buffer.getPointer(1); }
+    using FastStreamInput::read;
+
     void read(std::uint16_t& value) override { m_buffer.read(&value, sizeof value); }
     void read(std::uint32_t& value) override { m_buffer.read(&value, sizeof value); }
     void read(double& value) override { m_buffer.read(&value, sizeof value); }
@@ -25,21 +25,6 @@ public:
         std::memcpy(value.data(), bytes.data(), bytes.size());
     }
 
-    std::uint32_t read(void* buffer, std::uint32_t n) final {
-        PRECONDITION(buffer);
-        m_buffer.read(buffer, n);
-        return n;
-    }
-
-    bool atEnd() const final { return m_buffer.atEnd(); }
-    char peek() const final { return m_buffer.peek(); }
-    std::uint32_t position() const final { return m_buffer.position(); }
-    std::uint32_t size() const final { return m_buffer.size(); }
-    void skip(std::int32_t n) final { m_buffer.seek(position() + n); }
-    void seek(std::uint32_t position) final {
-        ASSERTION_AS("(position>=0) && (position<size())", m_buffer.seek(position));
-    }
-
 protected:
     // The bytes of a counted string, where they lie.
     std::string_view takeString(std::uint32_t unitSize) {
@@ -49,9 +34,6 @@ protected:
     }
 
     std::string_view take(std::uint32_t n) { return {m_buffer.getPointer(n), n}; }
-
-private:
-    FastStreamReadBuffer m_buffer;
 };
 
 namespace {

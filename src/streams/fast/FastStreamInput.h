@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/include/Ref.h"
+#include "streams/fast/FastStreamReadBuffer.h"
 
 #include <cstdint>
 #include <string>
@@ -20,22 +21,36 @@ public:
     // that comes first.
     static Ref<FastStreamInput> create(const char* buffer, bool copy);
 
-    virtual void read(char& value) = 0;
     virtual void read(std::uint16_t& value) = 0;
     virtual void read(std::uint32_t& value) = 0;
     virtual void read(double& value) = 0;
     virtual void read(std::u16string& value) = 0;
     virtual void read(std::string& value) = 0;
-    virtual std::uint32_t read(void* buffer, std::uint32_t n) = 0;
 
-    virtual bool atEnd() const = 0;
-    virtual char peek() const = 0;
-    virtual std::uint32_t position() const = 0;
-    virtual std::uint32_t size() const = 0;
+    // Plain bytes are the same in both forms.
+    void read(char& value) { value = *m_buffer.getPointer(1); }
+
+    std::uint32_t read(void* buffer, std::uint32_t n) {
+        PRECONDITION(buffer);
+        m_buffer.read(buffer, n);
+        return n;
+    }
+
+    bool atEnd() const { return m_buffer.atEnd(); }
+    char peek() const { return m_buffer.peek(); }
+    std::uint32_t position() const { return m_buffer.position(); }
+    std::uint32_t size() const { return m_buffer.size(); }
 
     // A target at or past the end makes `skip` do nothing, and `seek` throw.
-    virtual void skip(std::int32_t n) = 0;
-    virtual void seek(std::uint32_t position) = 0;
+    void skip(std::int32_t n) { m_buffer.seek(position() + n); }
+    void seek(std::uint32_t position) {
+        ASSERTION_AS("(position>=0) && (position<size())", m_buffer.seek(position));
+    }
+
+protected:
+    FastStreamInput(const char* data, std::uint32_t size, bool copy) : m_buffer(data, size, copy) {}
+
+    FastStreamReadBuffer m_buffer;
 };
 
 } // namespace MetaStream

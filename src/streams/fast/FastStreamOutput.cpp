@@ -3,7 +3,6 @@
 #include "platform/Encodings.h"
 #include "platform/Numbers.h"
 #include "streams/fast/FastStreamFormat.h"
-#include "streams/fast/FastStreamWriteBuffer.h"
 
 #include <bit>
 
@@ -20,32 +19,23 @@ void formatHex(char* out, std::uint32_t value, std::uint32_t digits) {
 class FastStreamOutputBinary : public FastStreamOutput {
 public:
     FastStreamOutputBinary(unsigned initialSize, unsigned increment, std::string_view magic = BinaryMagic)
-        : m_buffer(initialSize, increment) {
+        : FastStreamOutput(initialSize, increment) {
         m_buffer.write(magic.data(), LengthOffset);
         m_buffer.advance(LengthDigits);
     }
 
-    void write(char value) final { *m_buffer.advance(1) = value; }
+    using FastStreamOutput::write;
+
     void write(std::uint16_t value) override { m_buffer.write(&value, sizeof value); }
     void write(std::uint32_t value) override { m_buffer.write(&value, sizeof value); }
     void write(double value) override { m_buffer.write(&value, sizeof value); }
     void write(std::u16string_view value) override { writeString(value); }
     void write(std::string_view value) final { writeString(value); }
 
-    std::uint32_t write(const void* data, std::uint32_t n) final {
-        m_buffer.write(data, n);
-        return n;
-    }
-
-    std::uint32_t size() const final { return m_buffer.position(); }
-
     const char* data() override {
         formatHex(m_buffer.data() + LengthOffset, size(), LengthDigits);
         return m_buffer.data();
     }
-
-protected:
-    FastStreamWriteBuffer m_buffer;
 
 private:
     template <class Char>

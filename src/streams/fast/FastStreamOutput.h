@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/include/Ref.h"
+#include "streams/fast/FastStreamWriteBuffer.h"
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,6 @@ public:
     // The kind "Text" gives the text form, any other the binary form.
     static Ref<FastStreamOutput> create(const std::u16string& kind, unsigned initialSize, unsigned increment);
 
-    virtual void write(char value) = 0;
     virtual void write(std::uint16_t value) = 0;
     virtual void write(std::uint32_t value) = 0;
     virtual void write(double value) = 0;
@@ -25,13 +25,24 @@ public:
     virtual void write(std::u16string_view value) = 0;
     virtual void write(std::string_view value) = 0;
 
-    virtual std::uint32_t write(const void* data, std::uint32_t n) = 0;
+    // Plain bytes are the same in both forms.
+    void write(char value) { *m_buffer.advance(1) = value; }
+
+    std::uint32_t write(const void* data, std::uint32_t n) {
+        m_buffer.write(data, n);
+        return n;
+    }
 
     // Including the header, but not the NUL that follows the text form.
-    virtual std::uint32_t size() const = 0;
+    std::uint32_t size() const { return m_buffer.position(); }
 
     // Completes the header and gives the stream, which is valid until the next write.
     virtual const char* data() = 0;
+
+protected:
+    FastStreamOutput(unsigned initialSize, unsigned increment) : m_buffer(initialSize, increment) {}
+
+    FastStreamWriteBuffer m_buffer;
 };
 
 } // namespace MetaStream
