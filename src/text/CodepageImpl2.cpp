@@ -13,13 +13,19 @@ namespace {
 // The control characters and the space pass unchanged, whatever the file says.
 constexpr int UnmappedCount = 0x21;
 
-std::string readFilesDir() {
+// Folder and name must narrow to ISO 8859-1, and end at a NUL, as they do in the narrow path that messages quote.
+std::u16string limitedToLatin1(std::u16string text) {
+    text.resize(narrowLatin1(text).length());
+    return text;
+}
+
+std::u16string readFilesDir() {
     std::u16string setting;
     Configuration::instance()->mustFindValue(u"CodepageFilesDir", setting);
-    std::string directory = narrowLatin1(setting);
+    std::u16string directory = limitedToLatin1(setting);
     ASSERTION(directory.length() != 0);
-    if (directory.back() != '\\')
-        directory += '\\';
+    if (directory.back() != u'\\')
+        directory += u'\\';
     return directory;
 }
 
@@ -41,8 +47,7 @@ Result lookUp(const Text& text, const Table& table) {
 CodepageImpl2::CodepageImpl2(const std::u16string& name) {
     m_toNarrow.fill('?');
     m_toWide.fill(u'?');
-    const std::string directory = readFilesDir();
-    fillConversionMap(directory + narrowLatin1(name) + ".cpg");
+    fillConversionMap(readFilesDir() + limitedToLatin1(name) + u".cpg");
     std::iota(m_toNarrow.begin(), m_toNarrow.begin() + UnmappedCount, '\0');
     std::iota(m_toWide.begin(), m_toWide.begin() + UnmappedCount, u'\0');
 }
@@ -59,10 +64,13 @@ std::u16string CodepageImpl2::translate(const std::string& text) {
     return lookUp<std::u16string>(text, m_toWide);
 }
 
-void CodepageImpl2::fillConversionMap(const std::string& path) {
+// The file is opened by its wide name: the file layer reads narrow text as ANSI, which would turn a character from
+// U+0080 to U+009F into another one.
+void CodepageImpl2::fillConversionMap(const std::u16string& path) {
+    const std::string quoted = narrowLatin1(path);
     std::string content;
-    if (Host::readFile(Host::Path::fromAnsi(path), content))
-        throwStdRuntimeError("TextConverters::CodepageImpl2::fillConversionMap() : Codepage file " + path +
+    if (Host::readFile(Host::Path::fromWide(path), content))
+        throwStdRuntimeError("TextConverters::CodepageImpl2::fillConversionMap() : Codepage file " + quoted +
                              " not found.");
 
     // A comment needs no test of its own: it does not begin with a number.

@@ -20,7 +20,7 @@ public:
     std::u16string translate(const std::string& text) override;
 
 private:
-    void fillConversionMap(const std::string& path);
+    void fillConversionMap(const std::u16string& path);
 
     std::array<char, 0x10000> m_toNarrow;
     std::array<char16_t, 0x100> m_toWide;

@@ -3,16 +3,6 @@
 #include "platform/include/ProcessWide.h"
 #include "text/PhraseBookFile.h"
 
-namespace {
-
-template <class Char>
-std::basic_string<Char> textOf(const Char* code) {
-    PARAMETER_TEST(code);
-    return code;
-}
-
-} // namespace
-
 Ref<PhraseBook> PhraseBook::instance() {
     return sharedInstance<PhraseBookFile>();
 }
@@ -48,3 +38,12 @@ std::u16string PhraseBook::mustGet(const char16_t* code) {
 std::u16string PhraseBook::mustGet(const char* code) {
     return mustGet(textOf(code));
 }
+
+template <class Char>
+std::basic_string<Char> PhraseBook::textOf(const Char* code) {
+    PARAMETER_TEST(code);
+    return code;
+}
+
+template std::string PhraseBook::textOf(const char*);
+template std::u16string PhraseBook::textOf(const char16_t*);

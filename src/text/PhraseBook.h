@@ -30,8 +30,18 @@ public:
     static std::u16string mustGet(const char16_t* code);
     static std::u16string mustGet(const char* code);
 
+    // A null code pointer throws std::invalid_argument.
     virtual std::u16string getPhrase(const std::u16string& code) = 0;
     virtual std::u16string getPhrase(const std::string& code) = 0;
+    virtual std::u16string getPhrase(const char16_t* code) = 0;
+    virtual std::u16string getPhrase(const char* code) = 0;
     virtual std::u16string mustGetPhrase(const std::u16string& code) = 0;
     virtual std::u16string mustGetPhrase(const std::string& code) = 0;
+    virtual std::u16string mustGetPhrase(const char16_t* code) = 0;
+    virtual std::u16string mustGetPhrase(const char* code) = 0;
+
+protected:
+    // The text of a code pointer; a null one throws std::invalid_argument.
+    template <class Char>
+    static std::basic_string<Char> textOf(const Char* code);
 };

@@ -37,14 +37,6 @@ std::basic_string_view<Char> takeLine(std::basic_string_view<Char>& content) {
     return takeUntil(line, Char{'\r'});
 }
 
-std::u16string decoded(std::u16string_view line) {
-    return std::u16string(line);
-}
-
-std::u16string decoded(std::string_view line) {
-    return TextConverters::HtmlImpl().translate(std::string(line));
-}
-
 std::string quotable(std::u16string_view line) {
     return narrowLatin1(line);
 }
@@ -69,6 +61,14 @@ std::u16string PhraseBookFile::getPhrase(const std::string& code) {
     return getPhrase(widenLatin1(code));
 }
 
+std::u16string PhraseBookFile::getPhrase(const char16_t* code) {
+    return getPhrase(textOf(code));
+}
+
+std::u16string PhraseBookFile::getPhrase(const char* code) {
+    return getPhrase(textOf(code));
+}
+
 std::u16string PhraseBookFile::mustGetPhrase(const std::u16string& code) {
     const auto found = m_phrases.find(code);
     if (found == m_phrases.end())
@@ -80,6 +80,14 @@ std::u16string PhraseBookFile::mustGetPhrase(const std::string& code) {
     return mustGetPhrase(widenLatin1(code));
 }
 
+std::u16string PhraseBookFile::mustGetPhrase(const char16_t* code) {
+    return mustGetPhrase(textOf(code));
+}
+
+std::u16string PhraseBookFile::mustGetPhrase(const char* code) {
+    return mustGetPhrase(textOf(code));
+}
+
 void PhraseBookFile::loadFile(const std::u16string& path) {
     std::u16string separator;
     Configuration::instance()->findValue(u"PhraseBookSeparator", separator, u",");
@@ -87,19 +95,24 @@ void PhraseBookFile::loadFile(const std::u16string& path) {
     std::string content;
     if (Host::readFile(Host::Path::fromWide(path), content))
         fail("Unable to open the Phrasebook (" + narrowLatin1(path) + ").");
-    if (content.starts_with("\xFF\xFE"))
-        loadLines<char16_t>(Host::unitsOf(std::string_view(content).substr(2)), separator);
-    else
-        loadLines<char>(content, separator);
+    if (content.starts_with("\xFF\xFE")) {
+        loadLines<char16_t>(Host::unitsOf(std::string_view(content).substr(2)), separator,
+                            [](std::u16string_view line) { return std::u16string(line); });
+    } else {
+        const Ref<TextConverter> html = TextConverters::HtmlImpl::instance();
+        loadLines<char>(content, separator,
+                        [&html](std::string_view line) { return html->translate(std::string(line)); });
+    }
 }
 
-template <class Char>
-void PhraseBookFile::loadLines(std::basic_string_view<Char> content, const std::u16string& separator) {
+template <class Char, class Decode>
+void PhraseBookFile::loadLines(std::basic_string_view<Char> content, const std::u16string& separator,
+                               const Decode& decode) {
     while (!content.empty()) {
         const std::basic_string_view<Char> line = takeLine(content);
         if (line.empty() || !isOfClass(line.front(), std::ctype_base::alnum))
             continue;
-        const std::u16string text = decoded(line);
+        const std::u16string text = decode(line);
         const std::size_t split = separator.empty() ? text.npos : text.find(separator);
         if (split == text.npos)
             fail("This line doesn't contain a separator (" + narrowLatin1(separator) + ") :" + quotable(line));

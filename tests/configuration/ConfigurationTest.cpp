@@ -84,6 +84,13 @@ TEST_F(Settings, LiveBelowTheKeyOfTheCurrentVersion) {
     EXPECT_THAT(read("registry.reg"),
                 EndsWith("\\Brisken\\4.2]\n\"Number\"=dword:000000ff\n\n"
                          "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Brisken\\4.2\\A\\B]\n\"Flag\"=dword:00000001\n"));
+
+    set(u"Number", 1, u"Mappings");
+    int number = 0;
+    Configuration::instance()->mustFindValue(u"Mappings", u"Number", number);
+    EXPECT_EQ(number, 1);
+    EXPECT_TRUE(Configuration::instance()->findValue(u"Number", number, 0));
+    EXPECT_EQ(number, 255);
 }
 
 TEST_F(Settings, ThatCannotBeReadGiveTheDefaultOrFail) {

@@ -22,6 +22,17 @@ TEST_F(Phrases, ComeFromEveryMatchingFileInEitherEncoding) {
         EXPECT_EQ(PhraseBook::get(code), phrase) << code;
     EXPECT_EQ(PhraseBook::mustGet(u"A"), u"x,y");
     EXPECT_FAILS(PhraseBook::mustGet("a"), PhraseBookException, "Cannot find phrase 'a' in the current PhraseBook");
+
+    const Ref<PhraseBook> book = PhraseBook::instance();
+    EXPECT_EQ(book->getPhrase(u"W") + book->getPhrase("\xE9") + book->mustGetPhrase(u"A") +
+                  book->mustGetPhrase("B"),
+              u"日本 &lt;*!*!*! Cannot find phrase - éx,y");
+    EXPECT_FAILS(book->mustGetPhrase(u"é"), PhraseBookException,
+                 "Cannot find phrase '\xE9' in the current PhraseBook");
+    EXPECT_FAILS(book->getPhrase(static_cast<const char16_t*>(nullptr)), std::invalid_argument,
+                 "parameter TEST code failed");
+    EXPECT_FAILS(book->mustGetPhrase(static_cast<const char*>(nullptr)), std::invalid_argument,
+                 "parameter TEST code failed");
 }
 
 TEST_F(Phrases, ALongSeparatorSplitsAtItsFirstWholeOccurrence) {

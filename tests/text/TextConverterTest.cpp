@@ -71,6 +71,17 @@ TEST_F(Converters, ACodepageMapsWhatItsFileSays) {
                               "ABC \rEDE"),
               u"€C?? \rE");
     EXPECT_EQ(TextConverter::getConverter(u"CODEPAGE", u"cp1252").data(), page.data());
+    set(u"CodepageNumber", 1252);
+    EXPECT_EQ(TextConverter::getConverter(u"CODEPAGE", u""s).data(), page.data());
+}
+
+TEST_F(Converters, ACodepageFileIsTheOneTheSettingsName) {
+    // U+0080 and the euro sign are one byte in the ANSI code page, but different file names.
+    write("pages\xC2\x80/\xC2\x80.cpg", "0x80 0x41\n");
+    write("pages\xC2\x80/\xE2\x82\xAC.cpg", "0x80 0x42\n");
+    write("pages\xE2\x82\xAC/\xC2\x80.cpg", "0x80 0x43\n");
+    set(u"CodepageFilesDir", widePath("pages\xC2\x80"));
+    EXPECT_EQ(TextConverter::getConverter(u"CODEPAGE", u"\x80")->translate("\x80"), u"A");
 }
 
 TEST_F(Converters, AMissingCodepageIsAskedForAgain) {
@@ -100,5 +111,16 @@ TEST_F(Converters, TheDatabaseConverterIsChosenOnce) {
     for (const std::u16string& conversion : {u"CODEPAGE"s, u"UTF8"s}) {
         set(u"Stored Proc Conversion", conversion);
         EXPECT_EQ(converter("DB").data(), converter("CODEPAGE", 850).data());
+    }
+
+    addCodepage("cp437", "");
+    set(u"CodepageNumber", 437);
+    Configuration::instance()->deleteValue(u"Stored Proc Codepage");
+    const std::tuple<std::u16string, const char*, int> cases[] = {
+        {u"", "", -1}, {u"HTML", "HTML", -1}, {u"CODEPAGE", "CODEPAGE", 437}};
+    for (const auto& [conversion, hint, number] : cases) {
+        restart();
+        set(u"Stored Proc Conversion", conversion);
+        EXPECT_EQ(converter("DB").data(), converter(hint, number).data()) << hint;
     }
 }

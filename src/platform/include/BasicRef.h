@@ -19,8 +19,18 @@ public:
 
     BasicRef(BasicRef&& other) noexcept : m_ref(std::exchange(other.m_ref, nullptr)) {}
 
-    BasicRef& operator=(BasicRef other) noexcept {
-        swap(other);
+    BasicRef& operator=(const BasicRef& other) {
+        if (this != &other) {
+            BasicRef joined(other);
+            swap(joined);
+            POSTCONDITION(count() == other.count() && mustDispose() == other.mustDispose());
+        }
+        return *this;
+    }
+
+    BasicRef& operator=(BasicRef&& other) noexcept {
+        BasicRef taken(std::move(other));
+        swap(taken);
         return *this;
     }
 

@@ -37,17 +37,19 @@ public:
         return result;
     }
 
-    // The old object is released last, so `other` may live inside it.
+    // The old object is released last, so `other` may live inside it; the check comes while `other` still lives.
     Ref& operator=(const Ref& other) {
-        if (this != &other)
-            *this = Ref(other);
+        if (this != &other) {
+            Ref joined(other);
+            trade(joined);
+            POSTCONDITION(data() == other.data() && mustDispose() == other.mustDispose());
+        }
         return *this;
     }
 
     Ref& operator=(Ref&& other) noexcept {
         Ref taken(std::move(other));
-        swap(taken);
-        std::swap(m_data, taken.m_data);
+        trade(taken);
         return *this;
     }
 
@@ -80,6 +82,11 @@ private:
 
     explicit Ref(Reference* record) noexcept : BasicRef(record) {}
     Ref(const BasicRef& family, T* object) : BasicRef(family), m_data(object) {}
+
+    void trade(Ref& other) noexcept {
+        swap(other);
+        std::swap(m_data, other.m_data);
+    }
 
     void disposeIfLast() noexcept {
         if (!m_data || count() != 1 || !mustDispose())
