@@ -1,3 +1,4 @@
+#include "datavalues/TextValue.h"
 #include "platform/Encodings.h"
 #include "streams/object/InputMetaStreamImpl.h"
 #include "streams/object/OutputMetaStreamImpl.h"
@@ -94,8 +95,12 @@ std::string written(int kind, const Ref<Serializable>& object) {
     return written(kind, [&](OutputStream& os) { os.write(object); });
 }
 
+Writing inObject(const Writing& fields) {
+    return [fields](OutputStream& os) { os.write(makeRef<ns::Script>(fields)); };
+}
+
 std::string writtenInObject(int kind, const Writing& writing) {
-    return written(kind, makeRef<ns::Script>(writing));
+    return written(kind, inObject(writing));
 }
 
 Ref<InputStream> open(const std::string& content, int kind) {
@@ -150,39 +155,46 @@ Ref<Serializable> links(int count) {
 
 TEST_F(ObjectStream, TheTextStreamHasItsKnownBytes) {
     const Ref<DataValue> hello = data("'hello'");
-    EXPECT_EQ(written(Text,
-                      [&](OutputStream& os) {
-                          os.writeObject(u"v", hello);
-                          os.writeObject(u"w", hello);
-                          os.writeObject(u"x", {});
-                          os.writeClass("C", 3);
-                          os.write(u"n", true);
-                          os.write(u"c", 'x');
-                          os.write(u"neg", std::int64_t{-1});
-                          os.write(u"pi", 3.14159265358979);
-                          os.write(u"s", ""s);
-                          os.write(u"é", u"é"s);
-                          os.arrayBegin(u"list", 3);
-                          os.write(u"n", *data("2.75"));
-                          os.write(u"n", *data("100000000000000000000"));
-                          os.write(u"d", *data("?@20040301123000"));
-                          os.arrayEnd();
-                      }),
-              "(object\tDataValues::TextValue\tv\t1\nT\t1\t5\thello)\n"
-              "(objref\tDataValues::TextValue\tw\t1)\n"
-              "(objref\tunknown\tx\tnull)\n"
-              "(class\tC\t3)\n"
-              "(bool\tn\t1)\n"
-              "(char\tc\tx)\n"
-              "(i64\tneg\t-1)\n"
-              "(f64\tpi\t3.14159)\n"
-              "(str\ts\t0\t)\n"
-              "(wstr\té\t2\té)\n"
-              "(array\tlist\t3\n"
-              "(data\tn\tN\t1\t4\t2.75)\n"
-              "(data\tn\tN\t1\t21\t100000000000000000000)\n"
-              "(data\td\tD\t2\t14\t20040301123000)\n"
-              ")\n");
+    const std::pair<Writing, std::string> streams[] = {
+        {[&](OutputStream& os) {
+             os.writeObject(u"v", hello);
+             os.writeObject(u"w", hello);
+             os.writeObject(u"w", hello);
+             os.write(data("'world'"));
+             os.writeObject(u"x", {});
+         },
+         "(object\tDataValues::TextValue\tv\t1\nT\t1\t5\thello)\n"
+         "(objref\tDataValues::TextValue\tw\t1)\n"
+         "(objref\tDataValues::TextValue\tw\t1)\n"
+         "(object\tDataValues::TextValue\t\t2\nT\t1\t5\tworld)\n"
+         "(objref\tunknown\tx\tnull)\n"},
+        {[](OutputStream& os) { os.writeClass("C", 3); }, "(class\tC\t3)\n"},
+        {[](OutputStream& os) { os.writeClass("caf\xE9", 1); }, "(class\tcaf\xE9\t1)\n"},
+        {[](OutputStream& os) { os.writeClass("\xF0\x9F\x98\x80", 1); }, "(class\t\xF0\x9F\x98\x80\t1)\n"},
+        {[](OutputStream& os) { os.write(u"n", true); }, "(bool\tn\t1)\n"},
+        {[](OutputStream& os) { os.write(u"c", 'x'); }, "(char\tc\tx)\n"},
+        {[](OutputStream& os) { os.write(u"big", std::int64_t{0x100000005}); }, "(i64\tbig\t4294967301)\n"},
+        {[](OutputStream& os) { os.write(u"neg", std::int64_t{-1}); }, "(i64\tneg\t-1)\n"},
+        {[](OutputStream& os) { os.write(u"u", std::uint64_t{0x200000001}); }, "(u64\tu\t8589934593)\n"},
+        {[](OutputStream& os) { os.write(u"pi", 3.14159265358979); }, "(f64\tpi\t3.14159)\n"},
+        {[](OutputStream& os) { os.write(u"s", "abc"s); }, "(str\ts\t3\tabc)\n"},
+        {[](OutputStream& os) { os.write(u"s", ""s); }, "(str\ts\t0\t)\n"},
+        {[](OutputStream& os) { os.write(u"é", u"é"s); }, "(wstr\té\t2\té)\n"},
+        {[&](OutputStream& os) { os.write(u"v", *hello); }, "(data\tv\tT\t1\t5\thello)\n"},
+        {[](OutputStream& os) {
+             os.arrayBegin(u"list", 3);
+             os.write(u"n", *data("2.75"));
+             os.write(u"n", *data("100000000000000000000"));
+             os.write(u"d", *data("?@20040301123000"));
+             os.arrayEnd();
+         },
+         "(array\tlist\t3\n"
+         "(data\tn\tN\t1\t4\t2.75)\n"
+         "(data\tn\tN\t1\t21\t100000000000000000000)\n"
+         "(data\td\tD\t2\t14\t20040301123000)\n"
+         ")\n"}};
+    for (const auto& [writing, bytes] : streams)
+        EXPECT_EQ(written(Text, writing), bytes);
 }
 
 TEST_F(ObjectStream, TheMetaStreamHasItsKnownBytes) {
@@ -192,14 +204,43 @@ TEST_F(ObjectStream, TheMetaStreamHasItsKnownBytes) {
                                "(at\tage\t6\n(sc\t7\nN\t1\t2\t42\n)\n)\n"
                                "(at\tname\t8\n(sc\t9\nT\t1\t3\tAnn\n)\n)\n"
                                ")\n";
+    const std::string script = "(st\t1\n(at\t###classname\t2\n(sc\t3\nT\t1\t10\tns::Script\n)\n)\n";
     const Ref<Person> ann = makeRef<Person>();
-    EXPECT_EQ(written(Meta,
-                      [&](OutputStream& os) {
-                          os.write(ann);
-                          os.write(Ref<const Serializable>());
-                          os.write(ann);
-                      }),
-              person + person);
+    const std::pair<Writing, std::string> streams[] = {
+        {[&](OutputStream& os) {
+             os.write(ann);
+             os.write(Ref<const Serializable>());
+             os.write(ann);
+         },
+         person + person},
+        {inObject([](OutputStream&) {}), script + ")\n"},
+        {inObject([](OutputStream& os) {
+             os.arrayBegin(u"a", 3);
+             for (const std::int32_t number : {1, 2, 3})
+                 os.write(u"", number);
+             os.arrayEnd();
+             os.arrayBegin(u"e", 0);
+             os.arrayEnd();
+         }),
+         script +
+             "(at\ta\t4\n(co\t3\t5\n(sc\t6\nN\t1\t1\t1\n)\n(sc\t7\nN\t1\t1\t2\n)\n(sc\t8\nN\t1\t1\t3\n)\n)\n)\n"
+             "(at\te\t9\n(co\t0\ta\n)\n)\n)\n"},
+        {inObject([&](OutputStream& os) {
+             os.writeObject(u"x", ann);
+             os.writeObject(u"y", ann);
+         }),
+         script + "(at\tx\t4\n(st\t5\n"
+                  "(at\t###Person\t6\n(sc\t7\nN\t1\t1\t1\n)\n)\n"
+                  "(at\t###classname\t8\n(sc\t9\nT\t1\t6\tPerson\n)\n)\n"
+                  "(at\tage\ta\n(sc\tb\nN\t1\t2\t42\n)\n)\n"
+                  "(at\tname\tc\n(sc\td\nT\t1\t3\tAnn\n)\n)\n"
+                  ")\n)\n"
+                  "(at\ty\te\n(st\t5#r)\n)\n)\n"},
+        {inObject([](OutputStream& os) { os.write(u"u", std::uint64_t{1} << 63); }),
+         script + "(at\tu\t4\n(sc\t5\nN\t1\t20\t-9223372036854775808\n)\n)\n)\n"},
+        {[](OutputStream& os) { dynamic_cast<OutputMetaStreamImpl&>(os).writeValue({}); }, "(sc\t0#r)\n"}};
+    for (const auto& [writing, bytes] : streams)
+        EXPECT_EQ(written(Meta, writing), bytes);
 
     const Ref<Value> shared = tree("[null,{},{},{},{},{},{},{},{}]");
     const std::string records = metaRecords(MetaObjects::Pair::create(shared, shared));
@@ -256,15 +297,25 @@ TEST_F(ObjectStream, NumbersFollowTheStreamsPrecisionButNotItsLocale) {
 TEST_F(ObjectStream, TheTextReaderChecksEveryField) {
     EXPECT_EQ(field<std::uint64_t>("(u64\tother\t8589934593)\n", u""), 8589934593U);
     EXPECT_EQ(field<std::string>("(str\tn\t3\ta\0b)\n"s), "a");
-    for (const std::string& record :
-         {"(bool\tm\t1)\n"s, "(i32\tn\t1)\n"s, ")\n"s, "(bool\t" + std::string(512, 'n') + "\t1)\n"})
-        EXPECT_FAILS(field<bool>(record), std::runtime_error, Mismatch);
+    bool flag = false;
+    for (const std::string& stream :
+         {Headers[Text] + "(bool\tm\t1)\n", Headers[Text] + "(i32\tn\t1)\n", Headers[Text] + ")\n",
+          Headers[Text] + "(bool\t" + std::string(512, 'n') + "\t1)\n", "(i32\tx\t1)\n"s})
+        EXPECT_FAILS(open(stream, Text)->read(u"n", flag), std::runtime_error, Mismatch);
     EXPECT_FAILS(field<std::int16_t>("(i16\tn\t32768)\n"), std::runtime_error, ReadFailure);
     EXPECT_FAILS(field<float>("(f32\tn\t1e39)\n"), std::runtime_error, ReadFailure);
-    EXPECT_FAILS(open(Headers[Meta], Text), std::logic_error, "assertion m_version<1000 failed");
-    EXPECT_FAILS(open(Headers[Text], Meta), std::logic_error, "assertion m_version>=1000 failed");
 
     Ref<Serializable> value;
+    const std::tuple<std::string, int, std::string> versions[] = {
+        {Headers[Meta], Text, "assertion m_version<1000 failed"},
+        {Headers[Text], Meta, "assertion m_version>=1000 failed"},
+        {"(u16\tStreamVersion\t0)\n(data\tv\tT\t1\t5\thello)\n", Text, "precondition m_version > 0 not satisfied"}};
+    for (const auto& [stream, kind, failure] : versions)
+        EXPECT_FAILS(open(stream, kind)->readData(u"v", value), std::logic_error, failure);
+    // The state is a signed 32-bit number.
+    EXPECT_FAILS(reader(Text, "(data\tv\tT\t4294967296\t1\tx)\n")->readData(u"v", value), std::runtime_error,
+                 ReadFailure);
+
     const Ref<InputStream> is = reader(Text, "(i32\tv\t5)\n(data\tv\tX\t1\t0\t)\n");
     EXPECT_FALSE(is->readData(u"v", value));
     std::int32_t number = 0;
@@ -329,25 +380,53 @@ TEST_F(ObjectStream, AFailedStreamIsReported) {
 }
 
 TEST_F(ObjectStream, AWriterRefusesWhatItsReaderCouldNotTakeApart) {
-    const auto named = [](int kind, const std::u16string& name) {
-        return writtenInObject(kind, [&](OutputStream& os) { os.write(name, true); });
+    const auto named = [](const std::u16string& name) {
+        return Writing([=](OutputStream& os) { os.write(name, true); });
     };
-    for (const int kind : {Text, Meta})
-        for (const char16_t* name : {u"a\tb", u"a\nb"})
-            EXPECT_FAILS(named(kind, name), std::runtime_error, HasSubstr("cannot hold a tab"));
-    EXPECT_TRUE(
-        field<bool>(written(Text, [](OutputStream& os) { os.write(std::u16string(511, u'n'), true); }), u""));
-    EXPECT_FAILS(named(Text, std::u16string(256, u'é')), std::runtime_error, HasSubstr("longer than 511 bytes"));
-    EXPECT_FAILS(writtenInObject(Text, [](OutputStream& os) { os.write(u"n", "a\0b"s); }), std::runtime_error,
-                 HasSubstr("cannot hold a NUL"));
-
-    EXPECT_NO_THROW(named(Meta, std::u16string(230, u'n')));
-    EXPECT_FAILS(named(Meta, std::u16string(231, u'n')), std::logic_error, "assertion str.size()<=230 failed");
-    EXPECT_FAILS(named(Meta, u""), std::runtime_error, HasSubstr("must have a name"));
-    EXPECT_FAILS(written(Meta, data("1")), std::runtime_error, HasSubstr("must have a name"));
+    const Writing nuls[] = {[](OutputStream& os) { os.write(u"n", "a\0b"s); },
+                            [](OutputStream& os) { os.write(u"n", u"a\0b"s); },
+                            [](OutputStream& os) { os.write(u"n", DataValues::TextValue(u"a\0b"s)); }};
     const Ref<Value> collection = tree("[]");
     collection->asCollection()->resize(65356);
-    EXPECT_FAILS(metaRecords(collection), std::runtime_error, HasSubstr("more than 65355 elements"));
+    struct Refusal {
+        int kind;
+        Writing writing;
+        const std::type_info& type;
+        testing::Matcher<std::string> text;
+    };
+    const auto tab = HasSubstr("cannot hold a tab");
+    const auto nul = HasSubstr("cannot hold a NUL");
+    const auto unnamed = HasSubstr("must have a name");
+    const Refusal refusals[] = {
+        {Text, named(u"a\tb"), typeid(std::runtime_error), tab},
+        {Text, named(u"a\nb"), typeid(std::runtime_error), tab},
+        {Text, [](OutputStream& os) { os.writeClass("a\tb", 1); }, typeid(std::runtime_error), tab},
+        {Text, named(std::u16string(256, u'é')), typeid(std::runtime_error), HasSubstr("longer than 511 bytes")},
+        {Text, nuls[0], typeid(std::runtime_error), nul},
+        {Text, nuls[1], typeid(std::runtime_error), nul},
+        {Text, nuls[2], typeid(std::runtime_error), nul},
+        // A tree is refused whole, however much of it would be fine.
+        {Meta, inObject(named(u"zz\tb")), typeid(std::runtime_error), tab},
+        {Meta, inObject(named(u"a\nb")), typeid(std::runtime_error), tab},
+        {Meta, inObject(named(std::u16string(231, u'n'))), typeid(std::logic_error),
+         testing::Eq("assertion str.size()<=230 failed")},
+        {Meta, inObject(named(u"")), typeid(std::runtime_error), unnamed},
+        {Meta, inObject(nuls[0]), typeid(std::runtime_error), nul},
+        {Meta, inObject(nuls[1]), typeid(std::runtime_error), nul},
+        {Meta, inObject(nuls[2]), typeid(std::runtime_error), nul},
+        {Meta, [](OutputStream& os) { os.write(data("1")); }, typeid(std::runtime_error), unnamed},
+        {Meta, [&](OutputStream& os) { dynamic_cast<OutputMetaStreamImpl&>(os).writeValue(collection); },
+         typeid(std::runtime_error), HasSubstr("more than 65355 elements")}};
+    for (std::size_t row = 0; row < std::size(refusals); ++row) {
+        const Refusal& refusal = refusals[row];
+        const Ref<std::ostringstream> stream = makeRef<std::ostringstream>();
+        const Ref<OutputStream> os = OutputStream::create(stream, refusal.kind);
+        EXPECT_THAT(textOf(failureOf(refusal.type, [&] { refusal.writing(*os); })), refusal.text) << row;
+        EXPECT_EQ(stream->str(), Headers[refusal.kind]) << row;
+    }
+
+    EXPECT_TRUE(field<bool>(written(Text, named(std::u16string(511, u'n'))), u""));
+    EXPECT_NO_THROW(writtenInObject(Meta, named(std::u16string(230, u'n'))));
 }
 
 TEST_F(ObjectStream, TheMetaWriterChecksTheOrderOfCalls) {
@@ -371,7 +450,20 @@ TEST_F(ObjectStream, TheMetaReaderTakesVersion1000AndLooseRecords) {
             "(at\td\t6\n(data\tD\t0\t7\n20040301123000\n)\n)\n)\n",
             "1000"),
         "{d:20040301123000-,n:?-2.5,t:'a\né'}");
+    // A state outside the three known ones, below them too, is unknown; a count below zero gives no elements.
+    EXPECT_EQ(metaValue("(pa\t1\n(data\tN\t-1\t2\n7\n)\n(co\t-1\t3\n)\n)\n", "1000"), "(?7,[])");
     EXPECT_EQ(metaValue(""), "null");
+
+    Ref<Person> bob;
+    bob = open("(u16\tStreamVersion\t1000)\n(st\t1\n"
+               "(at\t###Person\t2\n(data\tNumericValue\t1\t3\n3\n)\n)\n"
+               "(at\t###classname\t4\n(data\tTextValue\t1\t5\n6\tPerson\n)\n)\n"
+               "(at\tage\t6\n(data\tNumericValue\t1\t7\n7\n)\n)\n"
+               "(at\tname\t8\n(data\tTextValue\t1\t9\n3\tBob\n)\n)\n)\n",
+               Meta)
+              ->read(u"");
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(std::tuple(bob->version, bob->name, bob->age), std::tuple(3, u"Bob"s, 7));
     EXPECT_EQ(metaValue("(co\t3\t1\n(st\t2\n(at\t\tx\t3\n)\n)\n(st\t4\n(at\ty\t3#r)\n)\n)\n", "1002"),
               "[{x:null},{x:null},null]");
 }

@@ -8,6 +8,8 @@
 #include "platform/StringUtilities.h"
 #include "text/StringConversions.h"
 
+#include <utility>
+
 using namespace DataValues;
 using namespace MetaObjects;
 using StringConversions::fromUTF8;
@@ -27,8 +29,8 @@ std::string_view takePiece(std::string_view& line) {
     return takeUntil(line, '\t');
 }
 
-std::uint32_t takeNumber(std::string_view& line) {
-    return static_cast<std::uint32_t>(scanInteger(takePiece(line)).saturated());
+std::int32_t takeNumber(std::string_view& line) {
+    return scanInteger(takePiece(line)).saturated();
 }
 
 // Only as many letters are looked at as it takes to tell the tags apart.
@@ -75,7 +77,7 @@ std::optional<MetaTreeReader::RecordHead> MetaTreeReader::readRecordHead() {
         PRECONDITION(m_version > 1000);
     } else if (head.type == eCollection) {
         head.number = takeNumber(rest);
-        ASSERTION_AS("size<=65355", head.number <= MaxCollectionSize);
+        ASSERTION_AS("size<=65355", std::cmp_less_equal(head.number, MaxCollectionSize));
     } else if (head.type == eData) {
         PRECONDITION(m_version==1000);
         head.name = fromUTF8(takePiece(rest));
@@ -107,7 +109,8 @@ Ref<Value> MetaTreeReader::readBody(const RecordHead& head) {
     switch (head.type) {
     case eStructure: return readStructure();
     case ePair: return readPair();
-    case eCollection: return readCollection(head.number);
+    // A negative count is no larger than the limit, and gives no elements.
+    case eCollection: return readCollection(static_cast<std::uint32_t>(std::max(head.number, 0)));
     case eData: return readDataRecord(head.name, head.number);
     case eScalar: return Scalar::create(m_records.dataValue());
     case eAttribute: break;
@@ -155,12 +158,14 @@ Ref<Value> MetaTreeReader::readCollection(std::uint32_t count) {
     return node;
 }
 
-Ref<Value> MetaTreeReader::readDataRecord(const std::u16string& typeName, std::uint32_t state) {
-    state = std::min(state, DataValue::ValueUnknown);
+Ref<Value> MetaTreeReader::readDataRecord(const std::u16string& typeName, std::int32_t state) {
+    // Any state but the three known ones, a negative one too, is taken as unknown.
+    const std::uint32_t known =
+        state < 0 ? DataValue::ValueUnknown : std::min(static_cast<std::uint32_t>(state), DataValue::ValueUnknown);
     // Any type but text is read as a number, dates included.
     Ref<Value> node = typeName.starts_with(u'T')
-                          ? makeRef<ScalarImpl>(TextValue(fromUTF8(m_records.countedText())), state)
-                          : makeRef<ScalarImpl>(NumericValue(m_records.real()), state);
+                          ? makeRef<ScalarImpl>(TextValue(fromUTF8(m_records.countedText())), known)
+                          : makeRef<ScalarImpl>(NumericValue(m_records.real()), known);
     m_records.skip(1);
     return node;
 }

@@ -22,8 +22,8 @@ public:
 private:
     struct RecordHead {
         MetaRecordType type{};
-        std::u16string name;      // Of an attribute, or of a data record's type.
-        std::uint32_t number = 0; // A collection's size, or a data record's state.
+        std::u16string name;     // Of an attribute, or of a data record's type.
+        std::int32_t number = 0; // A collection's size, or a data record's state.
         std::string id;
         bool isReference = false;
     };
@@ -36,7 +36,7 @@ private:
     Ref<MetaObjects::Value> readStructure();
     Ref<MetaObjects::Value> readPair();
     Ref<MetaObjects::Value> readCollection(std::uint32_t count);
-    Ref<MetaObjects::Value> readDataRecord(const std::u16string& typeName, std::uint32_t state);
+    Ref<MetaObjects::Value> readDataRecord(const std::u16string& typeName, std::int32_t state);
 
     RecordReader& m_records;
     const std::uint16_t& m_version;

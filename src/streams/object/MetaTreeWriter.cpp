@@ -6,14 +6,21 @@
 #include "metaobjects/Structure.h"
 #include "platform/Numbers.h"
 #include "platform/include/Limits.h"
+#include "streams/object/RecordWriter.h"
 
 using namespace MetaObjects;
 
 namespace ObjectStreams {
 
+std::string MetaTreeWriter::records(const Ref<Value>& value) {
+    MetaTreeWriter writer;
+    writer.writeValue(value);
+    return std::move(writer.m_text);
+}
+
 void MetaTreeWriter::writeValue(const Ref<Value>& value) {
     if (!value)
-        m_records.line("(sc\t0#r)");
+        m_text += "(sc\t0#r)\n";
     else if (const Structure* structure = value->asStructure())
         writeStructure(*structure);
     else if (const Scalar* scalar = value->asScalar())
@@ -24,9 +31,10 @@ void MetaTreeWriter::writeValue(const Ref<Value>& value) {
         writeCollection(*value->asCollection());
 }
 
-bool MetaTreeWriter::writeRecordHead(const void* node, const std::string& tagAndFields) {
+bool MetaTreeWriter::writeRecordHead(const void* node, std::string_view tagAndFields) {
     const auto [entry, isNew] = m_ids.try_emplace(node, static_cast<std::uint32_t>(m_ids.size() + 1));
-    m_records.line('(', tagAndFields, '\t', toHex(entry->second), isNew ? "" : "#r)");
+    m_text.append(1, '(').append(tagAndFields).append(1, '\t').append(toHex(entry->second));
+    m_text += isNew ? "\n" : "#r)\n";
     return isNew;
 }
 
@@ -36,25 +44,24 @@ void MetaTreeWriter::writeStructure(const Structure& structure) {
     const Limits::NestingGuard level(m_depth);
     for (const Ref<Attribute>& attribute : structure.attributes())
         writeAttribute(*attribute);
-    m_records.line(')');
+    m_text += ")\n";
 }
 
-// An attribute belongs to one structure, and so is never met twice.
 void MetaTreeWriter::writeAttribute(const Attribute& attribute) {
     const std::string str = RecordWriter::checkedName(attribute.name());
     ASSERTION(str.size()<=230);
     if (str.empty())
         throwStdRuntimeError("A field of a meta object stream must have a name");
-    writeRecordHead(&attribute, "at\t" + str);
+    if (!writeRecordHead(&attribute, "at\t" + str))
+        return;
     writeValue(attribute.value());
-    m_records.line(')');
+    m_text += ")\n";
 }
 
 void MetaTreeWriter::writeScalar(const Scalar& scalar) {
     if (!writeRecordHead(&scalar, "sc"))
         return;
-    m_records.putDataValue(scalar.value());
-    m_records.line("\n)");
+    m_text.append(RecordWriter::dataValueBody(scalar.value())).append("\n)\n");
 }
 
 void MetaTreeWriter::writePair(const Pair& pair) {
@@ -63,7 +70,7 @@ void MetaTreeWriter::writePair(const Pair& pair) {
     const Limits::NestingGuard level(m_depth);
     writeValue(pair.first());
     writeValue(pair.second());
-    m_records.line(')');
+    m_text += ")\n";
 }
 
 void MetaTreeWriter::writeCollection(const Collection& collection) {
@@ -78,7 +85,7 @@ void MetaTreeWriter::writeCollection(const Collection& collection) {
             Limits::checkEmptyElements(++m_emptyElements);
         writeValue(element);
     }
-    m_records.line(')');
+    m_text += ")\n";
 }
 
 } // namespace ObjectStreams

@@ -21,7 +21,7 @@ void OutputMetaStreamImpl::writeHeader() {
 }
 
 void OutputMetaStreamImpl::writeValue(const Ref<Value>& value) {
-    MetaTreeWriter(m_records).writeValue(value);
+    m_records.lines(MetaTreeWriter::records(value));
 }
 
 void OutputMetaStreamImpl::writeObject(Name name, Ref<const Serializable> object) {
@@ -65,8 +65,9 @@ void OutputMetaStreamImpl::write(Name name, const std::u16string& value) {
     addField(name, Scalar::create(value));
 }
 
+// Decoding would cut the text at a NUL.
 void OutputMetaStreamImpl::write(Name name, const std::string& value) {
-    addField(name, Scalar::create(fromUTF8(value)));
+    addField(name, Scalar::create(fromUTF8(RecordWriter::checkedText(value))));
 }
 
 void OutputMetaStreamImpl::writeNumber(Name name, long double value) {

@@ -4,24 +4,20 @@
 #include "text/StringConversions.h"
 
 using namespace ObjectStreams;
-using StringConversions::fromUTF8;
 using StringConversions::toUTF8;
 
 namespace {
 
 constexpr std::uint16_t Version = 1;
 
-template <class Char>
-const std::basic_string<Char>& checkedText(const std::basic_string<Char>& text) {
-    if (text.find(Char{}) != text.npos)
-        throwStdRuntimeError("A text in an object stream cannot hold a NUL, at which readers cut it");
-    return text;
-}
-
 } // namespace
 
 std::string OutputStreamImpl::fieldName(std::u16string_view name) {
-    std::string bytes = RecordWriter::checkedName(name);
+    return fieldName(toUTF8(name));
+}
+
+std::string OutputStreamImpl::fieldName(std::string bytes) {
+    RecordWriter::checkedName(bytes);
     if (bytes.size() > MaxFieldLength)
         throwStdRuntimeError("A name in an object stream cannot be longer than " + std::to_string(MaxFieldLength) +
                              " bytes");
@@ -38,7 +34,7 @@ void OutputStreamImpl::writeObject(Name name, Ref<const Serializable> object) {
         m_records.line("(objref\tunknown\t", field, "\tnull)");
         return;
     }
-    const std::string className = fieldName(fromUTF8(object->className()));
+    const std::string className = fieldName(object->className());
     if (const auto known = m_objectIds.find(object.data()); known != m_objectIds.end()) {
         m_records.line("(objref\t", className, '\t', field, '\t', known->second.id, ')');
         return;
@@ -52,23 +48,24 @@ void OutputStreamImpl::writeObject(Name name, Ref<const Serializable> object) {
     m_records.line(')');
 }
 
+// The caller's bytes, whatever their encoding, so that any name a program gives comes back as it was.
 void OutputStreamImpl::writeClass(const std::string& className, std::uint16_t version) {
-    writeField("class", fromUTF8(className), version);
+    m_records.line("(class\t", fieldName(className), '\t', version, ')');
 }
 
+// The body is made before anything is written, so that a value that is refused leaves nothing behind.
 void OutputStreamImpl::write(Name name, const DataValues::DataValue& value) {
-    m_records.put("(data\t", fieldName(name), '\t');
-    value.write(*this);
-    m_records.line(')');
+    const std::string field = fieldName(name);
+    m_records.line("(data\t", field, '\t', RecordWriter::dataValueBody(value), ')');
 }
 
 void OutputStreamImpl::write(Name name, const std::u16string& value) {
-    const std::string bytes = toUTF8(checkedText(value));
+    const std::string bytes = toUTF8(RecordWriter::checkedText(value));
     writeField("wstr", name, bytes.size(), '\t', bytes);
 }
 
 void OutputStreamImpl::write(Name name, const std::string& value) {
-    writeField("str", name, value.size(), '\t', checkedText(value));
+    writeField("str", name, value.size(), '\t', RecordWriter::checkedText(value));
 }
 
 void OutputStreamImpl::arrayBegin(Name name, std::uint32_t count) {

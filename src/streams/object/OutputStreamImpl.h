@@ -30,7 +30,9 @@ public:
     void write(Name name, std::int16_t value) override { writeField("i16", name, value); }
     void write(Name name, char value) override { writeField("char", name, value); }
     void write(Name name, bool value) override { writeField("bool", name, value); }
-    void write(const DataValues::DataValue& value) override { m_records.putDataValue(value); }
+    void write(const DataValues::DataValue& value) override {
+        m_records.put(ObjectStreams::RecordWriter::dataValueBody(value));
+    }
 
     void arrayBegin(Name name, std::uint32_t count) override;
     void arrayEnd() override { m_records.line(')'); }
@@ -47,6 +49,7 @@ private:
     };
 
     static std::string fieldName(std::u16string_view name);
+    static std::string fieldName(std::string bytes);
 
     template <class... Pieces>
     void writeField(const char* tag, Name name, const Pieces&... value) {

@@ -99,7 +99,7 @@ Ref<DataValue> RecordReader::dataValue() {
         *m_stream >> type;
     }
     skip(1);
-    const auto state = static_cast<std::uint32_t>(integer<std::int64_t>());
+    const auto state = static_cast<std::uint32_t>(integer<std::int32_t>());
     skip(1);
     const std::string text = countedText();
     skip(2);

@@ -10,30 +10,62 @@ using StringConversions::toUTF8;
 namespace ObjectStreams {
 namespace {
 
+// The UTF-8 conversion ends a text at a NUL, so the wide form is the one to look at.
+template <class Char>
+void checkName(std::basic_string_view<Char> name, const std::string& bytes) {
+    constexpr Char Separators[] = {'\t', '\n', '\0'};
+    if (name.find_first_of(Separators, 0, std::size(Separators)) != name.npos)
+        throwStdRuntimeError("A name in an object stream cannot hold a tab, a line feed or a NUL: " + bytes);
+}
+
+template <class Char>
+const std::basic_string<Char>& checkText(const std::basic_string<Char>& text) {
+    if (text.find(Char{}) != text.npos)
+        throwStdRuntimeError("A text in an object stream cannot hold a NUL, at which readers cut it");
+    return text;
+}
+
 // A number's own text form has no fraction, but every reader parses one.
 std::string storedText(const DataValues::DataValue& value) {
     if (value.typeLetter() == 'N')
         if (const auto number = static_cast<double>(value.asFloat80());
             std::isfinite(number) && number != std::trunc(number))
             return formatExact(number);
-    return toUTF8(value.asWString());
+    return toUTF8(checkText(value.asWString()));
 }
 
 } // namespace
 
-void RecordWriter::putDataValue(const DataValues::DataValue& value) {
+std::string RecordWriter::dataValueBody(const DataValues::DataValue& value) {
+    const char letter = value.typeLetter();
     const std::string text = storedText(value);
-    put(value.typeLetter(), '\t', value.state(), '\t', text.size(), '\t', text);
+    std::string body{letter, '\t'};
+    body.append(std::to_string(value.state())).append(1, '\t');
+    body.append(std::to_string(text.size())).append(1, '\t');
+    return body.append(text);
 }
 
 std::string RecordWriter::checkedName(std::u16string_view name) {
     std::string bytes = toUTF8(name);
-    if (name.find_first_of(std::u16string_view(u"\t\n\0", 3)) != name.npos)
-        throwStdRuntimeError("A name in an object stream cannot hold a tab, a line feed or a NUL: " + bytes);
+    checkName(name, bytes);
     return bytes;
 }
 
-void RecordWriter::checkState() const {
+const std::string& RecordWriter::checkedName(const std::string& bytes) {
+    checkName(std::string_view(bytes), bytes);
+    return bytes;
+}
+
+const std::string& RecordWriter::checkedText(const std::string& bytes) {
+    return checkText(bytes);
+}
+
+const std::u16string& RecordWriter::checkedText(const std::u16string& text) {
+    return checkText(text);
+}
+
+void RecordWriter::finish() {
+    m_stream->flush();
     if (!m_stream->good())
         throwStdRuntimeError("Failed to write to stream");
 }

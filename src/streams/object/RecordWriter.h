@@ -24,18 +24,29 @@ public:
     template <class... Pieces>
     void line(const Pieces&... pieces) {
         put(pieces..., '\n');
-        m_stream->flush();
-        checkState();
+        finish();
     }
 
-    // The type letter, the state and the counted text.
-    void putDataValue(const DataValues::DataValue& value);
+    // Lines that are ended already, handed over at once; then as line.
+    void lines(std::string_view text) {
+        put(text);
+        finish();
+    }
 
-    // The UTF-8 of a name. One that a reader could not take apart throws std::runtime_error.
+    // The type letter, the state and the counted text. A text that a reader would cut short throws
+    // std::runtime_error, as does a type letter other than 'D', 'N' or 'T'.
+    static std::string dataValueBody(const DataValues::DataValue& value);
+
+    // The UTF-8 of a name, or the bytes of one. One that a reader could not take apart throws std::runtime_error.
     static std::string checkedName(std::u16string_view name);
+    static const std::string& checkedName(const std::string& bytes);
+
+    // A text that holds a NUL, at which readers cut it, throws std::runtime_error.
+    static const std::string& checkedText(const std::string& bytes);
+    static const std::u16string& checkedText(const std::u16string& text);
 
 private:
-    void checkState() const;
+    void finish();
 
     Ref<std::ostream> m_stream;
 };
