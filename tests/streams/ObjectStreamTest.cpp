@@ -322,6 +322,15 @@ TEST_F(ObjectStream, TheTextReaderChecksEveryField) {
     is->read(u"v", number);
     EXPECT_EQ(number, 5);
     EXPECT_FAILS(is->readData(u"v", value), std::runtime_error, "Unknown type for DataValue");
+
+    // A class name comes back as it was written, whatever its bytes.
+    for (const std::string& name : {"ns::C"s, "caf\xE9"s, "\xF0\x9F\x98\x80"s}) {
+        std::string className;
+        std::uint16_t version = 0;
+        reader(Text, "(class\t" + name + "\t7)\n")->readClass(className, version);
+        EXPECT_EQ(className, name);
+        EXPECT_EQ(version, 7);
+    }
 }
 
 TEST_F(ObjectStream, TheTextReaderResolvesOnlyCompleteObjects) {

@@ -23,6 +23,10 @@ Ref<Serializable> InputStreamImpl::instantiate(const std::string& className) {
     return object;
 }
 
+bool InputStreamImpl::FieldHeader::matches(std::string_view expectedTag, Name expectedName) const {
+    return tag == expectedTag && (expectedName.empty() || fromUTF8(name) == expectedName);
+}
+
 std::optional<InputStreamImpl::FieldHeader> InputStreamImpl::readFieldHeader() {
     if (m_records.peek() == ')')
         m_records.skip(2);
@@ -30,7 +34,7 @@ std::optional<InputStreamImpl::FieldHeader> InputStreamImpl::readFieldHeader() {
         m_records.skip(1);
         const std::optional<std::string> tag = m_records.field('\t');
         if (const std::optional<std::string> name = m_records.field('\t'); tag && name)
-            return FieldHeader{*tag, fromUTF8(*name)};
+            return FieldHeader{*tag, *name};
     }
     return std::nullopt;
 }
@@ -109,7 +113,7 @@ void InputStreamImpl::readObject(Name name, Ref<Serializable>& object) {
         return;
     }
 
-    const Ref<Serializable> target = object ? object : instantiate(toUTF8(header.name));
+    const Ref<Serializable> target = object ? object : instantiate(header.name);
     if (!target) {
         m_records.putBack(start);
         throwStdRuntimeError("Failed to instantiate dynamic object from the stream");
@@ -138,7 +142,7 @@ void InputStreamImpl::resolveReference(std::string id, Ref<Serializable>& object
 }
 
 void InputStreamImpl::readClass(std::string& className, std::uint16_t& version) {
-    className = toUTF8(mustReadFieldHeader().name);
+    className = mustReadFieldHeader().name;
     version = m_records.integer<std::uint16_t>();
     m_records.skip(2);
 }

@@ -49,11 +49,10 @@ protected:
 private:
     struct FieldHeader {
         std::string tag;
-        std::u16string name;
+        // As the stream has it: where it is a class name, it need not be UTF-8.
+        std::string name;
 
-        bool matches(std::string_view expectedTag, Name expectedName) const {
-            return tag == expectedTag && (expectedName.empty() || name == expectedName);
-        }
+        bool matches(std::string_view expectedTag, Name expectedName) const;
     };
 
     // Nothing when no record begins here.
