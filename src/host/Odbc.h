@@ -13,6 +13,7 @@ using Code = short;
 inline constexpr Code Success = 0;
 inline constexpr Code SuccessWithInfo = 1;
 inline constexpr Code NoData = 100;
+inline constexpr Code Error = -1;
 
 // SQLLEN: a length, or one of the special values of an indicator.
 using Length = long;

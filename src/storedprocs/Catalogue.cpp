@@ -62,9 +62,12 @@ std::vector<Procedure> listProcedures(Session& session) {
     checkOdbc(statement.listProcedures(session.schema()), "get list of stored procedures");
     name.bind(statement);
 
+    // The schema is a pattern too, so a user named A_B would also get the procedures of AXB. A database without
+    // schemas leaves the column empty, and lists only the connected database.
     std::vector<Procedure> procedures;
     while (fetch(statement, "get list of stored procedures"))
-        procedures.push_back({name.value(), {}});
+        if (const QualifiedName found = name.value(); found.schema == session.schema() || found.schema.empty())
+            procedures.push_back({found, {}});
     use.resetStatement();
     return procedures;
 }

@@ -115,8 +115,9 @@ bool ProcArgImpl::getValue(std::u16string& value) const {
 }
 
 bool ProcArgImpl::getValue(Ref<Serializable>& object) const {
-    const bool m_allocated = m_value.buffer.has_value();
-    PRECONDITION((m_type == SQL_CHAR || m_type == SQL_VARCHAR || m_type == SQL_BLOB || m_type == SQL_CLOB) && m_allocated);
+    PRECONDITION_AS(
+        "(m_type == SQL_CHAR || m_type == SQL_VARCHAR || m_type == SQL_BLOB || m_type == SQL_CLOB) && m_allocated",
+        isObjectType(m_type) && m_value.buffer.has_value());
     const std::string text(upToNul(m_value.buffer->content()));
     if (text.empty())
         return false;

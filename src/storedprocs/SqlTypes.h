@@ -33,6 +33,11 @@ constexpr bool isTextType(short type) {
     return type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_BLOB || type == SQL_CLOB || isDateOrTime(type);
 }
 
+// Those that can carry a serialised object.
+constexpr bool isObjectType(short type) {
+    return type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_BLOB || type == SQL_CLOB;
+}
+
 constexpr bool isNumberType(short type) {
     return type == SQL_BIGINT || (type >= SQL_NUMERIC && type <= SQL_SMALLINT) || type == SQL_REAL ||
            type == SQL_DOUBLE;

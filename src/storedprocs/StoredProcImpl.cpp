@@ -100,7 +100,8 @@ const ProcArgImpl& StoredProcImpl::describedArgument(Name name) const {
 bool StoredProcImpl::serializeArgument(ProcArgImpl& arg) const {
     const Ref<std::ostringstream> stream = makeRef<std::ostringstream>();
     OutputStream::create(stream, 1)->write(arg.getSerializable());
-    const std::string text = std::move(*stream).str();
+    // Only the text before a NUL reaches the database, so only that has to fit.
+    const std::string text(upToNul(stream->view()));
     if (std::cmp_greater_equal(text.size(), arg.getLength()))
         throwRuntimeError("Stored Procedure:" + narrowLatin1(m_name) + ". Serializable object, length " +
                           std::to_string(text.size()) + ", is too large for the " + narrowLatin1(arg.getName()) +

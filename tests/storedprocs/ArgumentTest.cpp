@@ -39,7 +39,9 @@ TEST_F(Arguments, ATextMustBeShorterInBytesThanTheDeclaredLength) {
     Ref<Serializable> object;
     EXPECT_FALSE(arg.getValue(text));
     EXPECT_EQ(text, "");
-    EXPECT_FAILS(arg.getValue(object), std::logic_error, EndsWith("&& m_allocated not satisfied"));
+    EXPECT_FAILS(arg.getValue(object), std::logic_error,
+                 "precondition (m_type == SQL_CHAR || m_type == SQL_VARCHAR || m_type == SQL_BLOB || m_type == "
+                 "SQL_CLOB) && m_allocated not satisfied");
 
     arg.setValue("1234\0"
                  "6789",

@@ -49,9 +49,13 @@ Database::Code Database::deliver(void* statement, const std::string& query) {
     return SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(query.c_str())), SQL_NTS);
 }
 
-void Database::failFrom(const std::string& function, int nth) {
+void Database::failFrom(const std::string& function, int nth, Code code) {
     callCount.clear();
-    script[function] = [this, function, nth](void*, const Call& real) {
-        return callCount[function] >= nth ? Code{SQL_ERROR} : real();
+    script[function] = [this, function, nth, code](void*, const Call& real) {
+        if (callCount[function] < nth)
+            return real();
+        if (code == Host::Odbc::SuccessWithInfo)
+            real();
+        return code;
     };
 }

@@ -33,8 +33,9 @@ protected:
     // Stands in for an ODBC function from now on.
     std::map<std::string, std::function<Code(void* handle, const Call& real)>, std::less<>> script;
 
-    // Makes that function fail from its nth call on.
-    void failFrom(const std::string& function, int nth);
+    // Makes that function fail from its nth call on: with SQL_SUCCESS_WITH_INFO once it has been carried out, with
+    // any other code in its place.
+    void failFrom(const std::string& function, int nth, Code code = Host::Odbc::Error);
 
     std::map<std::string, int> callCount;
 

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 using namespace StoredProcs;
+namespace Odbc = Host::Odbc;
 
 namespace {
 
@@ -145,22 +146,27 @@ TEST_F(Invocation, ACallThatWasCarriedOutIsNotRepeatedInVain) {
                  "precondition m_type == SQL_INTEGER not satisfied");
     EXPECT_EQ(recordedCalls(), "ran");
 
-    script["SQLExecute"] = [](void*, const Call& real) { return real(), Host::Odbc::SuccessWithInfo; };
+    script["SQLExecute"] = [](void*, const Call& real) { return real(), Odbc::SuccessWithInfo; };
     EXPECT_FAILS(act("well")->invoke(), std::runtime_error, StartsWith("Failed to execute the CLI call"));
     EXPECT_EQ(recordedCalls(), "note1");
 }
 
 TEST_F(Invocation, AFailureBeforeTheExecutionIsTriedOnceMoreAndLeavesNothingBound) {
     const Ref<StoredProc> call = act("well");
-    failFrom("SQLPrepare", 1);
-    EXPECT_FAILS(call->invoke(), std::runtime_error,
-                 "Failed to prepare CLI call for ACT stored procedure. (Code=-1)");
-    EXPECT_EQ(callCount["SQLPrepare"], 2);
-
-    script.clear();
-    failFrom("SQLBindParameter", 3);
-    EXPECT_FAILS(call->invoke(), std::runtime_error, "Failed to bind HOW argument for ACT stored procedure");
-    EXPECT_EQ(callCount["SQLFreeStmt"], 6);
+    // The repeat fails at its first bind.
+    const std::tuple<const char*, int, Code, std::string> steps[] = {
+        {"SQLPrepare", 1, Odbc::Error, "Failed to prepare CLI call for ACT stored procedure. (Code=-1)"},
+        {"SQLPrepare", 1, Odbc::SuccessWithInfo, "Failed to prepare CLI call for ACT stored procedure. (Code=1)"},
+        {"SQLBindParameter", 3, Odbc::Error, "Failed to bind HOW argument for ACT stored procedure"},
+        {"SQLBindParameter", 3, Odbc::SuccessWithInfo, "Failed to bind HOW argument for ACT stored procedure"},
+    };
+    for (const auto& [function, nth, code, message] : steps) {
+        script.clear();
+        failFrom(function, nth, code);
+        EXPECT_FAILS(call->invoke(), std::runtime_error, message);
+        EXPECT_EQ(callCount["SQLPrepare"], 2) << function;
+        EXPECT_EQ(callCount["SQLFreeStmt"], 6) << function;
+    }
 
     script.clear();
     call->resetArguments();

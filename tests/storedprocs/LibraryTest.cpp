@@ -3,6 +3,7 @@
 #include "storedprocs/StoredProcImpl.h"
 
 using namespace StoredProcs;
+namespace Odbc = Host::Odbc;
 
 namespace {
 
@@ -84,43 +85,69 @@ TEST_F(Library, CredentialsMayBeEncryptedAndAreNeverShown) {
 }
 
 TEST_F(Library, EveryFailingStepOfTheFirstUseIsNamed) {
-    const std::tuple<const char*, int, std::string> steps[] = {
-        {"SQLAllocHandle", 1, "allocate handle"},
-        {"SQLSetEnvAttr", 1, "set environment variable"},
-        {"SQLAllocHandle", 2, "allocate handle"},
-        {"SQLSetConnectAttr", 1, "set connection variable"},
-        {"SQLAllocHandle", 3, "set allocate handle"},
-        {"SQLAllocHandle", 4, "allocate statement handle for loading procedures"},
-        {"SQLProcedures", 1, "get list of stored procedures"},
-        {"SQLBindCol", 1, "bind procedure name column"},
-        {"SQLFetch", 3, "get list of stored procedures"},
-        {"SQLFreeStmt", 1, "unbind statement handle"},
-        {"SQLFreeStmt", 2, "reset handle parameters"},
-        {"SQLFreeStmt", 3, "close statement"},
-        {"SQLExecDirect", 1, "execute SQL Direct command"},
+    const std::tuple<const char*, int, Code, std::string> steps[] = {
+        {"SQLAllocHandle", 1, Odbc::Error, "allocate handle"},
+        {"SQLSetEnvAttr", 1, Odbc::Error, "set environment variable"},
+        {"SQLAllocHandle", 2, Odbc::Error, "allocate handle"},
+        {"SQLConnect", 1, Odbc::SuccessWithInfo, "connect to database"},
+        {"SQLSetConnectAttr", 1, Odbc::Error, "set connection variable"},
+        {"SQLAllocHandle", 3, Odbc::Error, "set allocate handle"},
+        {"SQLAllocHandle", 4, Odbc::Error, "allocate statement handle for loading procedures"},
+        {"SQLProcedures", 1, Odbc::Error, "get list of stored procedures"},
+        {"SQLBindCol", 1, Odbc::Error, "bind procedure name column"},
+        {"SQLFetch", 3, Odbc::Error, "get list of stored procedures"},
+        {"SQLFetch", 3, Odbc::SuccessWithInfo, "get list of stored procedures"},
+        {"SQLFreeStmt", 1, Odbc::Error, "unbind statement handle"},
+        {"SQLFreeStmt", 2, Odbc::Error, "reset handle parameters"},
+        {"SQLFreeStmt", 3, Odbc::Error, "close statement"},
+        {"SQLExecDirect", 1, Odbc::Error, "execute SQL Direct command"},
+        {"SQLFreeHandle", 1, Odbc::Error, "free storedproc load statement handle"},
     };
-    for (const auto& [function, nth, what] : steps) {
+    for (const auto& [function, nth, code, what] : steps) {
         script.clear();
-        failFrom(function, nth);
-        EXPECT_FAILS(procedure(u"A_B"), std::runtime_error, "StoredProcLibrary: Failed to " + what + " (rc=-1)");
+        failFrom(function, nth, code);
+        EXPECT_FAILS(procedure(u"A_B"), std::runtime_error,
+                     "StoredProcLibrary: Failed to " + what + " (rc=" + std::to_string(code) + ")");
     }
 
     script.clear();
     script["SQLProcedures"] = [](void* handle, const Call&) {
-        return deliver(handle, "SELECT 1, 1, 'TWIN' UNION ALL SELECT 1, 2, 'TWIN'");
+        return deliver(handle, "SELECT 1, 'APP', 'TWIN' UNION ALL SELECT 2, 'APP', 'TWIN'");
     };
     EXPECT_FAILS(procedure(u"A_B"), std::runtime_error,
                  "StoredProcLibrary: Duplicate stored procedure name 'TWIN'");
 }
 
+TEST_F(Library, TheCatalogueHoldsOnlyTheUsersSchema) {
+    // To the driver the schema is a pattern, and a database without schemas leaves the column empty.
+    script["SQLProcedures"] = [](void* handle, const Call&) {
+        return deliver(handle, "SELECT NULL, 'APP', 'A_B' UNION ALL SELECT NULL, 'OTHER', 'A_B' UNION ALL "
+                               "SELECT NULL, 'APPS', 'THEIRS' UNION ALL SELECT 'APP', NULL, 'AXB'");
+    };
+    EXPECT_TRUE(procedure(u"A_B"));
+    EXPECT_TRUE(procedure(u"AXB"));
+    EXPECT_FAILS(procedure(u"THEIRS"), std::runtime_error, "Failed to find THEIRS stored procedure");
+}
+
 TEST_F(Library, AFailedLoadOfArgumentsIsAnErrorAndIsTriedAgain) {
     procedure(u"AXB");
-    const std::pair<const char*, std::string> steps[] = {
-        {"SQLProcedureColumns", "argument information for A_B stored procedure."},
-        {"SQLBindCol", "bind argument name column (rc=-1)"},
-        {"SQLFetch", "fetch argument information (rc=-1)"}};
-    for (const auto& [function, what] : steps) {
-        failFrom(function, 1);
+    const std::tuple<std::string, int, Code, std::string> steps[] = {
+        {"SQLProcedureColumns", 1, Odbc::Error, "argument information for A_B stored procedure."},
+        {"SQLBindCol", 1, Odbc::Error, "bind argument name column (rc=-1)"},
+        {"SQLBindCol", 2, Odbc::Error, "bind argument mode column (rc=-1)"},
+        {"SQLBindCol", 3, Odbc::Error, "bind argument type column (rc=-1)"},
+        {"SQLBindCol", 4, Odbc::Error, "bind argument length column (rc=-1)"},
+        {"SQLBindCol", 5, Odbc::Error, "bind argument scale column (rc=-1)"},
+        {"SQLBindCol", 6, Odbc::Error, "bind argument number column (rc=-1)"},
+        {"SQLFetch", 1, Odbc::Error, "fetch argument information (rc=-1)"},
+        {"SQLFetch", 1, Odbc::SuccessWithInfo, "fetch argument information (rc=1)"}};
+    for (const auto& [function, nth, code, what] : steps) {
+        failFrom(function, nth, code);
+        // The attempt after the reconnection counts its calls anew.
+        script.try_emplace("SQLProcedureColumns", [this, failing = function](void*, const Call& real) {
+            callCount[failing] = 0;
+            return real();
+        });
         EXPECT_FAILS(procedure(u"A_B"), std::runtime_error, "StoredProcLibrary: Failed to " + what);
         // Once before the reconnection and once after it, the statement was unbound, reset and closed.
         EXPECT_EQ(callCount["SQLFreeStmt"], 6);
