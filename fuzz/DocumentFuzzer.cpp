@@ -8,7 +8,18 @@
 
 using namespace MetaObjects;
 
-// Any file gives a tree or an exception, and what is written of that tree can be read.
+namespace {
+
+std::string generated(const char16_t* style, const Ref<Value>& tree) {
+    std::ostringstream out;
+    XMLGeneric::create(style)->generate(tree, out);
+    return std::move(out).str();
+}
+
+} // namespace
+
+// Any file gives a tree or an exception. What is written of that tree reads back as one that is written with the
+// same bytes, in either style: what a trip loses, it loses the first time.
 void fuzz(std::string_view input) {
     configure("\"PhraseBookPath\"=\"phrases\"\n\"CryptoMode\"=dword:1\n");
     writeFile("phrases", "");
@@ -19,8 +30,7 @@ void fuzz(std::string_view input) {
     if (!accepted([&] { tree = helper.readFile("document"); }))
         return;
     for (const char16_t* style : {u"mini", u"maxi"}) {
-        std::ostringstream out;
-        XMLGeneric::create(style)->generate(tree, out);
-        XMLReader::create({})->read(out.str());
+        const std::string document = generated(style, tree);
+        require(generated(style, XMLReader::create({})->read(document)) == document);
     }
 }

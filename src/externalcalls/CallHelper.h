@@ -12,7 +12,8 @@ class CallHelper {
 public:
     virtual ~CallHelper() = default;
 
-    // Reads its settings, and its paths from the phrase book, once.
+    // Reads its settings, and its paths from the phrase book, once. A folder setting with a character outside the
+    // ANSI code page is refused.
     static CallHelper& instance();
 
     // Short-form XML, compressed and encrypted as the settings say. The file appears whole or not at all.
@@ -22,7 +23,8 @@ public:
     virtual Ref<MetaObjects::Value> readFile(const std::string& path) = 0;
 
     // The current call. `which` is 1 for a recollect request and anything else for a launch request. A stream id or
-    // a call name that holds `\` or `/` is refused, and a negative sequence number stands for none.
+    // a call name that holds `\`, `/` or a character outside the ANSI code page is refused, and so is a call
+    // setting with such a character. A negative sequence number stands for none.
     virtual void setStreamId(Ref<MetaObjects::Value> request, int which) = 0;
     virtual void setCallName(const std::u16string& name) = 0;
     virtual void setSequence(int n) = 0;

@@ -40,9 +40,17 @@ std::u16string pathFromPhraseBook(const char16_t* code, const char16_t* defaultP
     return phrase.starts_with(u"*!") ? defaultPath : phrase;
 }
 
+// Paths are ANSI text, and a character that the code page lacks, if replaced, would name some other file.
+std::string narrowed(const std::u16string& text, const std::string& complaint) {
+    std::optional<std::string> ansi = Host::narrowAnsi(text);
+    if (!ansi)
+        fail(complaint + ": a character is not in the ANSI code page");
+    return std::move(*ansi);
+}
+
 // The text comes from outside and goes into a path, where a separator would lead out of the folder.
 std::string partOfFileName(const std::u16string& text, const std::string& complaint) {
-    std::string part = narrowLatin1(text);
+    std::string part = narrowed(text, complaint);
     if (part.find_first_of(Separators) != part.npos)
         fail(complaint + ": path separator in " + part);
     return part;
@@ -82,8 +90,8 @@ CallHelperImpl::CallHelperImpl()
     configuration->findValue(Section, u"EncryptData", m_encryptData, false);
     configuration->findValue(Section, u"RequestFolder", requestFolder, u".");
     configuration->findValue(Section, u"ResponseFolder", responseFolder, requestFolder);
-    m_requestFolder = narrowLatin1(requestFolder);
-    m_responseFolder = narrowLatin1(responseFolder);
+    m_requestFolder = narrowed(requestFolder, "CallHelperImpl: Invalid setting RequestFolder");
+    m_responseFolder = narrowed(responseFolder, "CallHelperImpl: Invalid setting ResponseFolder");
 }
 
 void CallHelperImpl::createFile(const std::string& path, Ref<Value> value) {
@@ -123,7 +131,7 @@ void CallHelperImpl::setCallName(const std::u16string& name) {
     std::string callName = partOfFileName(name, "setCallName: Invalid call name");
     std::u16string setting;
     Configuration::instance()->mustFindValue(Section, name, setting);
-    m_callSetting = narrowLatin1(setting);
+    m_callSetting = narrowed(setting, "setCallName: Invalid setting " + callName);
     m_callName = std::move(callName);
 }
 
@@ -156,7 +164,7 @@ Ref<Value> CallHelperImpl::collectResponses() {
 }
 
 std::u16string CallHelperImpl::metaObjectPath(const std::u16string& prefix, const std::string& fileName) const {
-    const std::u16string baseName = widenLatin1(fileName.substr(fileName.find_last_of(Separators) + 1));
+    const std::u16string baseName = Host::widenAnsi(fileName.substr(fileName.find_last_of(Separators) + 1));
     const std::size_t underscore = baseName.find(u'_');
     if (underscore == baseName.npos)
         fail("metaObjectPath: Invalid path: no underscore in " + fileName);

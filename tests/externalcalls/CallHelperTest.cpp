@@ -58,6 +58,8 @@ TEST_F(Calls, FilesAreNamedAfterTheCurrentCall) {
                  MetaObjects::MetaObjectNavigator::MetaObjectNavigatorException);
     EXPECT_FAILS(helper().setCallName(u"Unknown"), std::runtime_error, "Value for property Unknown not found.");
     EXPECT_EQ(helper().responseFileName(), "D:\\calls\\Ex\\_.out.xml");
+    helper().setStreamId(tree("{Header:{StreamID:{Part:1}}}"), 0);
+    EXPECT_EQ(helper().responseFileName(), "D:\\calls\\E\\_.out.xml");
 }
 
 TEST_F(Calls, PathsComeFromThePhraseBookOrHaveDefaults) {
@@ -78,9 +80,49 @@ TEST_F(Calls, OutsideTextCannotLeadOutOfTheFolder) {
                  StartsWith(Prefix + "setCallName: Invalid call name"));
 
     write("out/E1/Theirs_.out.xml", "<a/>");
-    write("out/E*/Mine_.out.xml", "<s/>");
-    useStream("'*'");
-    EXPECT_EQ(show(helper().collectResponses()), "{Mine:{}}");
+    for (const char* wildcard : {"*", "?"}) {
+        write("out/E" + std::string(wildcard) + "/Mine_.out.xml", "<s/>");
+        useStream('\'' + std::string(wildcard) + '\'');
+        EXPECT_EQ(show(helper().collectResponses()), "{Mine:{}}") << wildcard;
+    }
+}
+
+TEST_F(Calls, NamesAreAnsiText) {
+    configure(u"RequestFolder", u"D:\\€"s);
+    configure(u"ResponseFolder", widePath("€"));
+    configure(u"Café€", u"£€"s);
+    useStream("'€\u0081'");
+    helper().setCallName(u"Café€");
+    helper().setSequence(1);
+    EXPECT_EQ(helper().requestFileName(), "D:\\\x80\\E\x80\x81\\Caf\xE9\x80_1.in.xml");
+    EXPECT_EQ(helper().callSetting(), "\xA3\x80");
+
+    write("€/E€\u0081/€_1.out.xml", "<a>€</a>");
+    EXPECT_EQ(helper().metaObjectPath(u"", "\x80_1.out.xml"), u"€.[1]");
+    EXPECT_EQ(show(helper().collectResponses()), "{€:[null,'€']}");
+    helper().createFile(helper().responseFileName(), tree("'new'"));
+    EXPECT_THAT(list("€/E€\u0081"), ElementsAre("Café€_1.out.xml", "€_1.out.xml"));
+}
+
+// Written as some other character, the text would name another file: U+0080 would become the byte of €.
+TEST_F(Calls, TextOutsideTheAnsiCodePageIsRefused) {
+    const std::string outside = ": a character is not in the ANSI code page";
+    configure(u"Call", u"日"s);
+    for (const char* id : {"'\u0080'", "'日'"})
+        EXPECT_FAILS(useStream(id), std::runtime_error, Prefix + "setStreamId: Invalid stream id" + outside);
+    EXPECT_FAILS(helper().setCallName(u"\u0080"), std::runtime_error,
+                 Prefix + "setCallName: Invalid call name" + outside);
+    EXPECT_FAILS(helper().setCallName(u"Call"), std::runtime_error,
+                 Prefix + "setCallName: Invalid setting Call" + outside);
+    EXPECT_EQ(helper().requestFileName(), ".\\E\\_.in.xml");
+
+    for (const auto& [folder, name] :
+         {std::pair(u"RequestFolder", "RequestFolder"), {u"ResponseFolder", "ResponseFolder"}}) {
+        configure(folder, u"calls日"s);
+        EXPECT_FAILS(helper(), std::runtime_error, Prefix + "CallHelperImpl: Invalid setting " + name + outside);
+        configure(folder, u"calls"s);
+        EXPECT_EQ(helper().requestFileName(), "calls\\E\\_.in.xml");
+    }
 }
 
 TEST_F(Calls, ADocumentIsCompressedBeforeItIsEncryptedAndAnyFormIsRead) {
@@ -120,6 +162,17 @@ TEST_F(Calls, AnEnvelopeThatEndsInZeroSurvivesBlowfish) {
         }
     }
     EXPECT_GT(endingInZero, 0);
+}
+
+TEST_F(Calls, AnEnvelopesLengthIsBelievedOnlyAsFarAsThereIsData) {
+    const std::string xml = "<a>text</a>";
+    std::vector<char> envelope;
+    CompressionStrategy::create(u"Zip")->compress(xml.data(), xml.size(), envelope);
+    std::string bytes(envelope.begin(), envelope.end());
+    for (const char* lengthField : {"FFFFFFFF", "00001000"}) {
+        write("doc", bytes.replace(8, 8, lengthField));
+        EXPECT_EQ(shown("doc"), "'text'") << lengthField;
+    }
 }
 
 TEST_F(Calls, AFailedWriteLeavesTheEarlierDocument) {

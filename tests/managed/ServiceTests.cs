@@ -1,6 +1,8 @@
 using System;
+using System.Diagnostics;
 using System.Globalization;
 using System.IO;
+using System.Reflection;
 using System.Runtime.InteropServices;
 using System.Threading;
 using Corvane.CaddisTools.Shared.UnmanagedWrappers;
@@ -71,6 +73,45 @@ public class ServiceTests
     }
 
     [Test]
+    public void AWriteThatFailsIsAnApplicationException()
+    {
+        File.WriteAllText(PathOf("file"), "");
+        var tree = ManagedMetaObject.Create();
+        Assert.That(MessageOf<ApplicationException>(() => ManagedCallHelper.WriteFile(PathOf("file/doc.xml"), tree)),
+                    Is.StringContaining("Unable to create the following directory: " + PathOf("file")));
+        Assert.That(MessageOf<ApplicationException>(() => ManagedCallHelper.WriteFile(PathOf("日.xml"), tree)),
+                    Is.StringContaining("not in the ANSI code page"));
+    }
+
+    // The settings are read once in a process, so each form is written by a process of its own.
+    [Test]
+    public void EachFormThatAnotherProcessWritesIsRead()
+    {
+        var forms = new[]
+        {
+            new { Name = "plain", Compress = false, Encrypt = false, Start = "<s>" },
+            new { Name = "compressed", Compress = true, Encrypt = false, Start = "ZipAug00" },
+            new { Name = "encrypted", Compress = false, Encrypt = true, Start = "3000" },
+        };
+        foreach (var form in forms)
+        {
+            try
+            {
+                ManagedConfiguration.SetValue("ExternalCalls.CompressData", form.Compress);
+                ManagedConfiguration.SetValue("ExternalCalls.EncryptData", form.Encrypt);
+                Peer.Run(PathOf(form.Name), form.Name);
+            }
+            finally
+            {
+                ManagedConfiguration.SetValue("ExternalCalls.CompressData", true);
+                ManagedConfiguration.SetValue("ExternalCalls.EncryptData", true);
+            }
+            Assert.That(File.ReadAllText(PathOf(form.Name)), Is.StringStarting(form.Start), form.Name);
+            Assert.AreEqual(form.Name, TextAt(ManagedCallHelper.ReadFile(PathOf(form.Name)), "Text"));
+        }
+    }
+
+    [Test]
     public void AProcedureTakesAndGivesEveryManagedType()
     {
         Thread.CurrentThread.CurrentCulture = new CultureInfo("tr-TR");
@@ -103,5 +144,29 @@ public class ServiceTests
         Assert.Throws<SEHException>(() => echo.GetInteger("S"));
         echo.__dtor();
         Assert.Throws<ObjectDisposedException>(() => echo.Invoke());
+    }
+}
+
+/// <summary>Another process, which writes a document as its settings say.</summary>
+public static class Peer
+{
+    public static void Run(string path, string text)
+    {
+        var start = new ProcessStartInfo(Assembly.GetExecutingAssembly().Location, path + " " + text)
+        {
+            UseShellExecute = false,
+        };
+        using (Process peer = Process.Start(start))
+        {
+            peer.WaitForExit();
+            Assert.AreEqual(0, peer.ExitCode, "the peer's exit code");
+        }
+    }
+
+    public static void Main(string[] args)
+    {
+        var tree = ManagedMetaObject.Create();
+        tree.SetValue("Text", args[1]);
+        ManagedCallHelper.WriteFile(args[0], tree);
     }
 }

@@ -4,12 +4,25 @@ using static Corvane.CaddisTools.Shared.UnmanagedWrappers.Errors;
 namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
 {
     /// <summary>
-    /// Reads and writes settings. A path is split at its last \, / or dot into a sub key and a name. Every failure is a
-    /// <see cref="System.Runtime.InteropServices.SEHException"/>.
+    /// Reads and writes settings. A path is split at its last \, / or dot into a sub key and a name. A failure of the
+    /// configuration service is a <see cref="System.Runtime.InteropServices.SEHException"/>, except where a text must
+    /// be found; a null argument is an <see cref="ArgumentNullException"/>, and a stored number too large for a short
+    /// an <see cref="OverflowException"/>.
     /// </summary>
     public sealed class ManagedConfiguration
     {
         private ManagedConfiguration()
+        {
+        }
+
+        private void __dtor()
+        {
+            // C# lets no method call the finaliser, which is empty anyway.
+            GC.SuppressFinalize(this);
+        }
+
+        /// <summary>Does nothing.</summary>
+        ~ManagedConfiguration()
         {
         }
 

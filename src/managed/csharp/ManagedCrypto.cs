@@ -4,7 +4,7 @@ using static Corvane.CaddisTools.Shared.UnmanagedWrappers.Errors;
 namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
 {
     /// <summary>Decrypts values that are kept as cipher texts.</summary>
-    public sealed class ManagedCrypto : IDisposable
+    public sealed class ManagedCrypto
     {
         private ManagedCrypto()
         {
@@ -19,12 +19,16 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
             value = plain.ToString();
         }
 
-        /// <summary>Does nothing: the class holds no resources.</summary>
+        /// <summary>Does nothing: no instance is ever made, and the class holds no resources.</summary>
         public void __dtor()
         {
+            // C# lets no method call the finaliser, which is empty anyway.
+            GC.SuppressFinalize(this);
         }
 
-        /// <summary>The same as <see cref="__dtor"/>.</summary>
-        public void Dispose() => __dtor();
+        /// <summary>Does nothing.</summary>
+        ~ManagedCrypto()
+        {
+        }
     }
 }
