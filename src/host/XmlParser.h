@@ -45,8 +45,9 @@ struct XmlError {
 // FromDocument knows UTF-8, UTF-16, ISO 8859-1 and Windows-1252. Utf16LE overrules what the document declares.
 enum class XmlEncoding { FromDocument, Utf16LE };
 
-// Returns the first error, if there is one. Nothing outside the document is ever loaded, and a reference to an
-// entity that lies outside it is an error. An exception of the handler ends the parse and is passed on.
+// Returns the first error, if there is one. Nothing outside the document is ever loaded: a reference to an entity
+// that lies outside it is an error, and so is a document that names an external subset or a parameter entity
+// without declaring itself standalone. An exception of the handler ends the parse and is passed on.
 std::optional<XmlError> parseXml(std::string_view document, XmlEncoding encoding, XmlHandler& handler);
 
 } // namespace Host

@@ -41,9 +41,13 @@ private:
     static constexpr std::size_t BatchSize = 65536;
 
     void writeContainer(const Value& value, std::u16string_view name) {
-        const Limits::NestingGuard level(m_depth);
         const Structure* structure = value.asStructure();
         const Collection* collection = value.asCollection();
+        const Pair* pair = value.asPair();
+        // A node that offers none of the views is not written at all.
+        if (!structure && !collection && !pair)
+            return;
+        const Limits::NestingGuard level(m_depth);
         const std::string_view tag = structure    ? m_names.structureTag
                                      : collection ? m_names.collectionTag
                                                   : m_names.pairTag;
@@ -60,8 +64,8 @@ private:
                 writeElement(element, {});
             }
         } else {
-            writeElement(value.asPair()->first(), {});
-            writeElement(value.asPair()->second(), {});
+            writeElement(pair->first(), {});
+            writeElement(pair->second(), {});
         }
         close(tag);
     }
