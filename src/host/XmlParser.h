@@ -14,12 +14,20 @@ public:
     // Null when the element has no such attribute.
     const char* find(std::string_view name) const {
         for (const char** entry = m_namesAndValues; *entry; entry += 2)
-            if (name == *entry)
+            if (isNamed(*entry, name))
                 return entry[1];
         return nullptr;
     }
 
 private:
+    // Without measuring the key first: every element of a document is asked for several names.
+    static bool isNamed(const char* key, std::string_view name) {
+        for (const char character : name)
+            if (*key++ != character)
+                return false;
+        return *key == '\0';
+    }
+
     const char** m_namesAndValues;
 };
 
