@@ -17,7 +17,6 @@ struct Parse {
     XML_Parser parser;
     XmlHandler& handler;
     std::exception_ptr failure;
-    bool entitySkipped;
 };
 
 // An exception must not unwind through Expat.
@@ -51,17 +50,16 @@ void onMarkup(void* userData, Ignored...) {
     deliver(userData, [](XmlHandler& handler) { handler.markup(Kind); });
 }
 
-// Left to itself, Expat would drop the text of these two kinds of entity without a word.
+// Left to itself, Expat would drop the text of an external entity without a word.
 int onExternalEntity(XML_Parser, const char*, const char*, const char*, const char*) {
     return XML_STATUS_ERROR;
 }
 
-void onSkippedEntity(void* userData, const char*, int isParameterEntity) {
-    if (isParameterEntity)
-        return;
-    Parse& parse = *static_cast<Parse*>(userData);
-    parse.entitySkipped = true;
-    XML_StopParser(parse.parser, XML_FALSE);
+// A document that names an external subset or a parameter entity may declare its entities where they are never
+// read. Expat then passes over a reference to any entity it does not know, and in an attribute value it does so
+// without a callback. Only a document that says it stands alone has its undeclared references refused.
+int onNotStandalone(void*) {
+    return XML_STATUS_ERROR;
 }
 
 int onUnknownEncoding(void*, const char* name, XML_Encoding* encoding) {
@@ -75,6 +73,13 @@ int onUnknownEncoding(void*, const char* name, XML_Encoding* encoding) {
     return XML_STATUS_OK;
 }
 
+bool startsWithByteOrderMark(std::string_view document, XmlEncoding encoding) {
+    if (encoding == XmlEncoding::Utf16LE)
+        return document.starts_with("\xFF\xFE");
+    return document.starts_with("\xEF\xBB\xBF") || document.starts_with("\xFF\xFE") ||
+           document.starts_with("\xFE\xFF");
+}
+
 } // namespace
 
 std::optional<XmlError> parseXml(std::string_view document, XmlEncoding encoding, XmlHandler& handler) {
@@ -86,7 +91,7 @@ std::optional<XmlError> parseXml(std::string_view document, XmlEncoding encoding
     if (!parser)
         throw std::bad_alloc();
 
-    Parse parse{parser, handler, nullptr, false};
+    Parse parse{parser, handler, nullptr};
     XML_SetUserData(parser, &parse);
     XML_SetElementHandler(parser, onStart, onEnd);
     XML_SetCharacterDataHandler(parser, onText);
@@ -94,9 +99,10 @@ std::optional<XmlError> parseXml(std::string_view document, XmlEncoding encoding
     XML_SetProcessingInstructionHandler(parser, onMarkup<Markup::Instruction>);
     XML_SetCdataSectionHandler(parser, onMarkup<Markup::CDataStart>, onMarkup<Markup::CDataEnd>);
     XML_SetExternalEntityRefHandler(parser, onExternalEntity);
-    XML_SetSkippedEntityHandler(parser, onSkippedEntity);
+    XML_SetNotStandaloneHandler(parser, onNotStandalone);
     XML_SetUnknownEncodingHandler(parser, onUnknownEncoding, nullptr);
 
+    const std::string_view whole = document;
     XML_Status status = XML_STATUS_OK;
     do {
         const std::string_view piece = document.substr(0, MaxPiece);
@@ -108,8 +114,11 @@ std::optional<XmlError> parseXml(std::string_view document, XmlEncoding encoding
         std::rethrow_exception(parse.failure);
     if (status == XML_STATUS_OK)
         return std::nullopt;
-    return XmlError{XML_GetCurrentLineNumber(parser), XML_GetCurrentColumnNumber(parser) + 1,
-                    XML_ErrorString(parse.entitySkipped ? XML_ERROR_UNDEFINED_ENTITY : XML_GetErrorCode(parser))};
+    const XML_Size line = XML_GetCurrentLineNumber(parser);
+    // Expat counts a byte-order mark as a column of the first line.
+    const bool afterMark = line == 1 && startsWithByteOrderMark(whole, encoding);
+    return XmlError{line, XML_GetCurrentColumnNumber(parser) + (afterMark ? 0 : 1),
+                    XML_ErrorString(XML_GetErrorCode(parser))};
 }
 
 } // namespace Host

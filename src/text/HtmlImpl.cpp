@@ -4,7 +4,7 @@
 #include "platform/Numbers.h"
 #include "platform/include/ProcessWide.h"
 
-#include <algorithm>
+#include <array>
 
 namespace TextConverters {
 namespace {
@@ -16,8 +16,16 @@ struct Entity {
 
 constexpr Entity Entities[] = {{"quot", u'"'}, {"amp", u'&'}, {"lt", u'<'}, {"gt", u'>'}, {"nbsp", u'\xA0'}};
 
+constexpr auto PlainCharacters = [] {
+    std::array<bool, 128> plain{};
+    for (char character = ' '; character <= '~'; ++character)
+        plain[static_cast<std::size_t>(character)] =
+            std::string_view("\"&<>").find(character) == std::string_view::npos;
+    return plain;
+}();
+
 bool standsForItself(char16_t unit) {
-    return unit >= u' ' && unit <= u'~' && unit != u'"' && unit != u'&' && unit != u'<' && unit != u'>';
+    return unit < PlainCharacters.size() && PlainCharacters[unit];
 }
 
 std::string referenceTo(char16_t unit) {
@@ -46,16 +54,21 @@ Ref<TextConverter> HtmlImpl::instance() {
     return sharedInstance<HtmlImpl>();
 }
 
+// Documents pass every character through here, and nearly all of them stand for themselves: the leading run of
+// those is copied into room made at once.
 void HtmlImpl::appendEncoded(std::string& out, std::u16string_view text) {
-    for (;;) {
-        const std::size_t start = out.size();
-        const auto end = std::find_if_not(text.begin(), text.end(), standsForItself);
-        out.resize(start + static_cast<std::size_t>(end - text.begin()));
-        std::transform(text.begin(), end, &out[start], [](char16_t unit) { return static_cast<char>(unit); });
-        if (end == text.end())
-            return;
-        out += referenceTo(*end);
-        text = {end + 1, text.end()};
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
+    char* next = out.data() + start;
+    std::size_t plain = 0;
+    for (; plain < text.size() && standsForItself(text[plain]); ++plain)
+        *next++ = static_cast<char>(text[plain]);
+    out.resize(start + plain);
+    for (const char16_t unit : text.substr(plain)) {
+        if (standsForItself(unit))
+            out += static_cast<char>(unit);
+        else
+            out += referenceTo(unit);
     }
 }
 

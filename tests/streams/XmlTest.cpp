@@ -1,4 +1,5 @@
 #include "host/Unicode.h"
+#include "metaobjects/ValueImpl.h"
 #include "streams/xml/XMLGenerator.h"
 #include "streams/xml/XMLReader.h"
 #include "support/Sandbox.h"
@@ -30,6 +31,11 @@ std::string bigEndian(const std::u16string& text) {
         bytes += {static_cast<char>(unit >> 8), static_cast<char>(unit)};
     return bytes;
 }
+
+// A node that offers none of the four views.
+struct Viewless final : MetaObjects::ValueImpl {
+    Ref<Value> clone() const override { return makeRef<Viewless>(); }
+};
 
 const std::string Sample =
     "{Amount:12.4,Blank:'  ',Gone:null,Items:['a<b \t',null,7-],Pair:(@20050304050607,null),Status:?'x',é\":{}}";
@@ -85,6 +91,23 @@ TEST_F(Xml, TheLongFormHasItsKnownBytes) {
               "{Amount:12,Blank:'  ',Items:['a<b \t',null,0-],Pair:(@20050304050607,null),Status:?'',é\":{}}");
 }
 
+TEST_F(Xml, SmallDocumentsHaveTheirKnownBytes) {
+    const Ref<Value> holder = tree("{a:1}");
+    holder->asStructure()->addAttribute(u"b", makeRef<Viewless>());
+    const std::tuple<Ref<Value>, std::u16string, std::string> cases[] = {
+        {{}, u"mini", "<n />\n"},
+        {{}, u"", "<null />\n"},
+        {{}, u"MINI", "<null />\n"},
+        {tree("' ab\t\n'"), u"mini", "<a> ab</a>\n"},
+        {tree("' \t'"), u"mini", "<a />\n"},
+        {tree("'ab '"), u"", "<attr type=\"text\">ab </attr>\n"},
+        {makeRef<Viewless>(), u"mini", ""},
+        {holder, u"mini", "<s>\n<a n=\"a\">1</a>\n</s>\n"},
+    };
+    for (const auto& [root, style, expected] : cases)
+        EXPECT_EQ(generated(root, style), expected) << show(root);
+}
+
 TEST_F(Xml, EveryCodeUnitComesBackInTextsAndNames) {
     std::u16string text = u"\x7F#1;\x7F\x7Fnbsp;&nbsp;&#1;😀";
     for (unsigned unit = 0; unit <= 0xFFFF; ++unit)
@@ -122,7 +145,7 @@ TEST_F(Xml, ReadsEveryPromisedEncoding) {
     EXPECT_EQ(show(parsed(u"<?xml version='1.0' encoding='UTF-8'?>" + wide)), expected);
     for (const std::string& bytes :
          {"\xEF\xBB\xBF<a>é€\u2600&nbsp;\x7F</a>"s, std::string(Host::bytesOf(u'\xFEFF' + wide)),
-          bigEndian(u'\xFEFF' + wide), bigEndian(wide),
+          bigEndian(u'\xFEFF' + wide), bigEndian(wide), std::string(Host::bytesOf(wide)),
           "<?xml version='1.0' encoding='Windows-1252'?><a>\xE9\x80&#x2600;&nbsp;\x7F</a>"s})
         EXPECT_EQ(show(parsed(bytes)), expected);
     EXPECT_EQ(show(parsed("<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9</a>"s)), "'é'");
@@ -137,6 +160,14 @@ TEST_F(Xml, AMalformedDocumentIsReportedAtItsTruePosition) {
         {"<a &nbsp;/>", "1 position 4"},
         {"<a>\1</a>", "1 position 4"},
         {"<a/>&#1;", "1 position 5"},
+        {"\xEF\xBB\xBF<a>éé&copy;", "1 position 6"},
+        {std::string(Host::bytesOf(u"\xFEFF<a>ee&copy;")), "1 position 6"},
+        {"\xEF\xBB\xBF<a>\n&copy;", "2 position 1"},
+        {"<!DOCTYPE s SYSTEM 'x'><s/>", "1 position 20"},
+        // The declarations are the parser's to judge.
+        {"<!DOCTYPE a [<!ENTITY e '&#1;'>]><a>&e;</a>", "1 position 26"},
+        {"<!DOCTYPE a [<!-- ]> --><!ATTLIST a n CDATA \"&#1;\">]><a/>", "1 position 46"},
+        {"<!DOCTYPE a [<!ENTITY e '&nbsp;'>]><a>&e;</a>", "1 position 39"},
     };
     for (const auto& test : cases)
         EXPECT_FAILS(parsed(test.first), XMLReaderException,
@@ -156,10 +187,22 @@ TEST_F(Xml, ElementsThatMakeNoSenseAreErrors) {
 
 TEST_F(Xml, NothingOutsideTheDocumentIsLoaded) {
     write("secret", "<!ENTITY e 'secret'>");
-    EXPECT_EQ(show(parsed("<!DOCTYPE a SYSTEM '" + path("secret") + "'><a>x</a>")), "'x'");
-    EXPECT_THROW(parsed("<!DOCTYPE a SYSTEM '" + path("secret") + "'><a>&e;</a>"), XMLReaderException);
-    EXPECT_THROW(parsed("<!DOCTYPE a [<!ENTITY e SYSTEM '" + path("secret") + "'>]><a>&e;</a>"),
-                 XMLReaderException);
+    const std::string secret = "'" + path("secret") + "'";
+    const std::string standalone = "<?xml version='1.0' standalone='yes'?>";
+    EXPECT_EQ(show(parsed(standalone + "<!DOCTYPE a SYSTEM " + secret + "><a>x</a>")), "'x'");
+
+    // Declarations that are never read would leave an undeclared reference in a name without a trace.
+    const std::pair<std::string, std::string> cases[] = {
+        {"<!DOCTYPE a SYSTEM " + secret + "><a>x</a>", "document is not standalone"},
+        {"<!DOCTYPE s SYSTEM " + secret + "><s><a n='x&e;y'>1</a></s>", "document is not standalone"},
+        {"<!DOCTYPE a [<!ENTITY % p SYSTEM " + secret + "> %p;]><a>&e;</a>", "document is not standalone"},
+        {standalone + "<!DOCTYPE s SYSTEM " + secret + "><s><a n='x&e;y'>1</a></s>", "undefined entity"},
+        {standalone + "<!DOCTYPE a SYSTEM " + secret + "><a>&e;</a>", "undefined entity"},
+        {"<!DOCTYPE a [<!ENTITY e SYSTEM " + secret + ">]><a>&e;</a>",
+         "error in processing external entity reference"},
+    };
+    for (const auto& [document, reason] : cases)
+        EXPECT_FAILS(parsed(document), XMLReaderException, EndsWith("\r\n" + reason)) << document;
 }
 
 TEST_F(Xml, NestingIsLimitedInBothDirections) {

@@ -32,6 +32,21 @@ public:
         return m_bytes[index * m_width + m_lowByte];
     }
 
+    bool has(std::size_t index, std::string_view expected) const {
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if ((*this)[index + i] != expected[i])
+                return false;
+        return true;
+    }
+
+    // Behind the first `expected` from `index` on, or the end.
+    std::size_t after(std::size_t index, std::string_view expected) const {
+        for (; index < size(); ++index)
+            if (has(index, expected))
+                return index + expected.size();
+        return size();
+    }
+
     void append(std::string& out, std::size_t first, std::size_t last) const {
         out += m_bytes.substr(first * m_width, (last - first) * m_width);
     }
@@ -62,9 +77,8 @@ bool needsMask(std::uint32_t value) {
 // The reference whose "&", or mark, stands just before `index`, if it is one that the parser must not see.
 std::optional<Reference> awkwardReference(const Characters& text, std::size_t index) {
     const auto take = [&](std::string_view expected) {
-        for (std::size_t i = 0; i < expected.size(); ++i)
-            if (text[index + i] != expected[i])
-                return false;
+        if (!text.has(index, expected))
+            return false;
         index += expected.size();
         return true;
     };
@@ -83,6 +97,41 @@ std::optional<Reference> awkwardReference(const Characters& text, std::size_t in
     return Reference{static_cast<char16_t>(value), index};
 }
 
+// Behind the document type declaration, or 0 when the prolog holds none. Only a literal, a comment or an
+// instruction can hide a ">" that does not end it.
+std::size_t documentTypeEnd(const Characters& text) {
+    std::size_t i = 0;
+    while (i < text.size() && !text.has(i, "<!DOCTYPE")) {
+        if (text.has(i, "<?"))
+            i = text.after(i + 2, "?>");
+        else if (text.has(i, "<!--"))
+            i = text.after(i + 4, "-->");
+        else if (text[i] == '<')
+            return 0;
+        else
+            ++i; // White space, or a byte-order mark.
+    }
+    if (i == text.size())
+        return 0;
+    for (bool inSubset = false; i < text.size();) {
+        const char character = text[i];
+        if (character == '"' || character == '\'') {
+            i = text.after(i + 1, {&character, 1});
+        } else if (inSubset && text.has(i, "<!--")) {
+            i = text.after(i + 4, "-->");
+        } else if (inSubset && text.has(i, "<?")) {
+            i = text.after(i + 2, "?>");
+        } else {
+            ++i;
+            if (character == '>' && !inSubset)
+                return i;
+            if (character == '[' || character == ']')
+                inSubset = character == '[';
+        }
+    }
+    return text.size();
+}
+
 } // namespace
 
 std::optional<std::string> apply(std::string_view document, Marks ownMarks) {
@@ -90,12 +139,19 @@ std::optional<std::string> apply(std::string_view document, Marks ownMarks) {
         return std::nullopt;
 
     const Characters text = Characters::ofDocument(document);
+    // The parser judges the declarations by itself. Only a reference to the mark is hidden there too, so that what
+    // they hand on to texts cannot pass for a mask.
+    const std::size_t declarationsEnd = documentTypeEnd(text);
+    const auto needsReplacing = [&](std::size_t ampersand) {
+        const std::optional<Reference> reference = awkwardReference(text, ampersand + 1);
+        return reference && (ampersand >= declarationsEnd || reference->unit == Mark);
+    };
     std::string masked;
     masked.reserve(document.size());
     std::size_t copied = 0;
     for (std::size_t i = 0, size = text.size(); i < size; ++i) {
         const char character = text[i];
-        const bool replace = character == '&' && awkwardReference(text, i + 1);
+        const bool replace = character == '&' && needsReplacing(i);
         if (replace || (character == Mark && ownMarks == Marks::Doubled)) {
             text.append(masked, copied, i);
             text.appendMark(masked);

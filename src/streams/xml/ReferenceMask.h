@@ -6,7 +6,8 @@
 
 // The generator writes references that XML forbids: "&nbsp;", and those to control characters, halves of surrogate
 // pairs, U+FFFE and U+FFFF. To get them past the parser, their "&" is replaced by a mark, the character DEL, and
-// they are resolved afterwards.
+// they are resolved afterwards. This is done for texts and names only: the document type declaration is left to
+// the parser, which refuses such references there.
 //
 // Like "&", the mark is an error anywhere in markup, and it takes the same room, so errors keep their positions. A
 // DEL that the document holds of its own is doubled.

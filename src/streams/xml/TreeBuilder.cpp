@@ -5,8 +5,9 @@
 #include "metaobjects/ScalarImpl.h"
 #include "metaobjects/Structure.h"
 #include "platform/Numbers.h"
-#include "platform/StringUtilities.h"
 #include "streams/xml/XMLReader.h"
+
+#include <algorithm>
 
 using namespace DataValues;
 using ReferenceMask::Context;
@@ -21,6 +22,10 @@ const char* findAttribute(Host::XmlAttributes attributes, std::string_view short
 
 std::optional<std::string> copyOf(const char* text) {
     return text ? std::optional<std::string>(text) : std::nullopt;
+}
+
+bool isXmlSpace(char character) {
+    return character == ' ' || character == '\t' || character == '\r' || character == '\n';
 }
 
 std::uint32_t stateOf(std::string_view status) {
@@ -68,12 +73,24 @@ Ref<Value> TreeBuilder::result() {
 }
 
 TreeBuilder::Kind TreeBuilder::kindOf(std::string_view elementName) {
-    constexpr std::pair<std::string_view, Kind> Kinds[] = {
-        {"a", Kind::Scalar},  {"s", Kind::Structure}, {"c", Kind::Collection},     {"p", Kind::Pair},
-        {"n", Kind::Null},    {"attr", Kind::Scalar}, {"struct", Kind::Structure}, {"coll", Kind::Collection},
-        {"pair", Kind::Pair}, {"null", Kind::Null}};
     const std::string_view localName = elementName.substr(elementName.rfind(':') + 1);
-    for (const auto& [name, kind] : Kinds)
+    // The short names first, by their letter, since every element is looked up.
+    if (localName.size() == 1) {
+        switch (localName.front()) {
+        case 'a': return Kind::Scalar;
+        case 's': return Kind::Structure;
+        case 'c': return Kind::Collection;
+        case 'p': return Kind::Pair;
+        case 'n': return Kind::Null;
+        default: return Kind::Unknown;
+        }
+    }
+    constexpr std::pair<std::string_view, Kind> LongNames[] = {{"attr", Kind::Scalar},
+                                                               {"struct", Kind::Structure},
+                                                               {"coll", Kind::Collection},
+                                                               {"pair", Kind::Pair},
+                                                               {"null", Kind::Null}};
+    for (const auto& [name, kind] : LongNames)
         if (name == localName)
             return kind;
     return Kind::Unknown;
@@ -178,7 +195,7 @@ void TreeBuilder::addStrayChild() {
 void TreeBuilder::text(std::string_view text) {
     if (m_frames.back().kind == Kind::Scalar)
         m_pendingText += text;
-    else if (!skipSpace(text).empty())
+    else if (std::ranges::any_of(text, [](char character) { return !isXmlSpace(character); }))
         m_strayText = true;
 }
 

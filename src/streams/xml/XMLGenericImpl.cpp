@@ -13,15 +13,19 @@ using TextConverters::HtmlImpl;
 
 namespace MetaObjects {
 
-// Writes one document. Lines are gathered, so that the stream is not troubled with each of them.
+// Writes one document. Lines are gathered, so that the stream is not troubled with each of them, and the fixed
+// pieces of each kind of line are put together first, so that a line takes few appends.
 class XMLGenericImpl::Writer {
 public:
-    Writer(const XMLGenericImpl& style, std::ostream& out) : m_style(style), m_names(style.m_names), m_out(out) {}
+    Writer(const XMLGenericImpl& style, std::ostream& out)
+        : m_style(style), m_structure(style.m_names.structureTag), m_collection(style.m_names.collectionTag),
+          m_pair(style.m_names.pairTag), m_null(style.m_names.nullTag), m_scalar(style.m_names.scalarTag),
+          m_nameStart(' ' + std::string(style.m_names.nameAttribute) + "=\""), m_out(out) {}
 
     void writeElement(const Ref<Value>& value, std::u16string_view name) {
         if (!value) {
             // Never named, not even in a structure.
-            open(m_names.nullTag, {});
+            m_lines += m_null.start;
             m_lines += " />\n";
         } else if (const Scalar* scalar = value->asScalar()) {
             writeScalar(scalar->value(), name);
@@ -40,13 +44,23 @@ public:
 private:
     static constexpr std::size_t BatchSize = 65536;
 
+    struct Tag {
+        explicit Tag(std::string_view name)
+            : start('<' + std::string(name)), end("</" + std::string(name) + ">\n") {}
+
+        std::string start;
+        std::string end;
+    };
+
     void writeContainer(const Value& value, std::u16string_view name) {
-        const Limits::NestingGuard level(m_depth);
         const Structure* structure = value.asStructure();
         const Collection* collection = value.asCollection();
-        const std::string_view tag = structure    ? m_names.structureTag
-                                     : collection ? m_names.collectionTag
-                                                  : m_names.pairTag;
+        const Pair* pair = value.asPair();
+        // A node that offers none of the views is not written at all.
+        if (!structure && !collection && !pair)
+            return;
+        const Limits::NestingGuard level(m_depth);
+        const Tag& tag = structure ? m_structure : collection ? m_collection : m_pair;
 
         open(tag, name);
         m_lines += ">\n";
@@ -60,16 +74,16 @@ private:
                 writeElement(element, {});
             }
         } else {
-            writeElement(value.asPair()->first(), {});
-            writeElement(value.asPair()->second(), {});
+            writeElement(pair->first(), {});
+            writeElement(pair->second(), {});
         }
-        close(tag);
+        m_lines += tag.end;
     }
 
     void writeScalar(const DataValues::DataValue& value, std::u16string_view name) {
         const bool hasValue = value.state() == DataValues::DataValue::HasValue;
         const std::u16string_view text = hasValue ? m_style.content(value.viewAsWString(m_scratch)) : u"";
-        open(m_names.scalarTag, name);
+        open(m_scalar, name);
         m_style.describe(m_lines, value);
         if (text.empty()) {
             m_lines += " />\n";
@@ -77,23 +91,26 @@ private:
         }
         m_lines += '>';
         HtmlImpl::appendEncoded(m_lines, text);
-        close(m_names.scalarTag);
+        m_lines += m_scalar.end;
     }
 
-    void open(std::string_view tag, std::u16string_view name) {
-        m_lines += '<';
-        m_lines += tag;
-        xmlAttribute(m_lines, m_names.nameAttribute, name);
-    }
-
-    void close(std::string_view tag) {
-        m_lines += "</";
-        m_lines += tag;
-        m_lines += ">\n";
+    // The start tag up to its other attributes: the same as xmlAttribute, with the fixed part put together.
+    void open(const Tag& tag, std::u16string_view name) {
+        m_lines += tag.start;
+        if (name.empty())
+            return;
+        m_lines += m_nameStart;
+        HtmlImpl::appendEncoded(m_lines, name);
+        m_lines += '"';
     }
 
     const XMLGenericImpl& m_style;
-    const Names& m_names;
+    const Tag m_structure;
+    const Tag m_collection;
+    const Tag m_pair;
+    const Tag m_null;
+    const Tag m_scalar;
+    const std::string m_nameStart;
     std::ostream& m_out;
     std::string m_lines;
     std::u16string m_scratch;
