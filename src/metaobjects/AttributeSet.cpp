@@ -2,6 +2,8 @@
 
 #include "metaobjects/AttributeImpl.h"
 
+#include <algorithm>
+
 namespace MetaObjects {
 namespace {
 
@@ -28,18 +30,50 @@ bool AttributeSet::ByName::operator()(std::u16string_view name, const Ref<Attrib
 }
 
 AttributeSet::Position AttributeSet::after(std::u16string_view name) const {
-    if (m_many) {
-        const auto next = m_many->upper_bound(name);
-        return {*this, next != m_many->end() ? next->data() : nullptr};
-    }
-    const auto next = std::upper_bound(m_few.begin(), m_few.end(), name, ByName());
-    return {*this, next != m_few.end() ? next->data() : nullptr, static_cast<std::size_t>(next - m_few.begin())};
+    if (m_many)
+        return {*this, m_many->upper_bound(name)};
+    return {*this,
+            static_cast<std::size_t>(std::upper_bound(m_few.begin(), m_few.end(), name, ByName()) - m_few.begin())};
 }
 
-AttributeSet::Position AttributeSet::before(const Attribute* current) const {
-    if (m_many)
-        return {*this, std::prev(current ? m_many->find(current->name()) : m_many->end())->data()};
-    return {*this, current ? std::prev(find(current->name()))->data() : m_few.back().data()};
+AttributeSet::Position AttributeSet::after(const Position& position) const {
+    PRECONDITION_AS("m_iter != m_end", position.m_current);
+    if (position.holdsNode())
+        return {*this, std::next(position.m_node)};
+    return after(position.m_current->name());
+}
+
+AttributeSet::Position AttributeSet::before(const Position& position) const {
+    if (m_many) {
+        const Tree::const_iterator node = nodeAt(position);
+        PRECONDITION_AS("m_iter != m_begin", node != m_many->begin());
+        return {*this, std::prev(node)};
+    }
+    const std::size_t index = indexAt(position);
+    PRECONDITION_AS("m_iter != m_begin", index != 0);
+    return {*this, index - 1};
+}
+
+// An attribute that has left the set is looked for by name, which finds its successor.
+AttributeSet::Tree::const_iterator AttributeSet::nodeAt(const Position& position) const {
+    if (!position.m_current)
+        return m_many->end();
+    return position.holdsNode() ? position.m_node : m_many->lower_bound(position.m_current->name());
+}
+
+std::size_t AttributeSet::indexAt(const Position& position) const {
+    if (!position.m_current)
+        return m_few.size();
+    if (position.holdsIndex())
+        return position.m_index;
+    return static_cast<std::size_t>(
+        std::lower_bound(m_few.begin(), m_few.end(), position.m_current->name(), ByName()) - m_few.begin());
+}
+
+const Ref<Attribute>& AttributeSet::located(const Attribute* current) const {
+    const Ref<Attribute>* found = current ? find(current->name()) : nullptr;
+    PRECONDITION_AS("the attribute at the position is in the set", found && found->data() == current);
+    return *found;
 }
 
 const Ref<Attribute>* AttributeSet::find(std::u16string_view name) const {
@@ -54,10 +88,8 @@ const Ref<Attribute>* AttributeSet::find(std::u16string_view name) const {
 }
 
 const Ref<Attribute>* AttributeSet::insert(Ref<Attribute> attribute) {
-    if (m_few.size() == MaxFew) {
-        m_many = std::make_unique<Tree>(m_few.begin(), m_few.end());
-        m_few = std::vector<Ref<Attribute>>();
-    }
+    if (m_few.size() == MaxFew)
+        moveIntoTree();
     if (m_many) {
         const auto [stored, isNew] = m_many->insert(std::move(attribute));
         return isNew ? &*stored : nullptr;
@@ -73,16 +105,44 @@ const Ref<Attribute>* AttributeSet::insert(Ref<Attribute> attribute) {
     return &*m_few.insert(place, std::move(attribute));
 }
 
+void AttributeSet::append(Ref<Attribute> attribute) {
+    if (m_few.size() == MaxFew)
+        moveIntoTree();
+    if (m_many)
+        m_many->emplace_hint(m_many->end(), std::move(attribute));
+    else
+        m_few.push_back(std::move(attribute));
+}
+
+void AttributeSet::reserve(std::size_t count) {
+    if (!m_many && count <= MaxFew)
+        m_few.reserve(count);
+}
+
+void AttributeSet::moveIntoTree() {
+    m_many = std::make_unique<Tree>(std::make_move_iterator(m_few.begin()), std::make_move_iterator(m_few.end()));
+    m_few = std::vector<Ref<Attribute>>();
+    ++m_generation;
+}
+
 void AttributeSet::erase(std::u16string_view name) {
     const Ref<Attribute>* found = find(name);
     if (!found)
         return;
     // Released only when the set is whole again: it may be all that keeps `name`, or this very structure, alive.
     const Ref<Attribute> removed = *found;
+    ++m_generation;
     if (!m_many)
         m_few.erase(m_few.begin() + (found - m_few.data()));
     else if (m_many->erase(removed); m_many->empty())
         m_many.reset();
+}
+
+void AttributeSet::clear() {
+    // As with erase, the attributes are released once the set is empty.
+    const std::vector<Ref<Attribute>> few = std::exchange(m_few, {});
+    const std::unique_ptr<Tree> many = std::move(m_many);
+    ++m_generation;
 }
 
 } // namespace MetaObjects
