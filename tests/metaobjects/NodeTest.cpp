@@ -164,6 +164,8 @@ TEST(Collection, GrowsWithEmptyElements) {
 }
 
 TEST(Scalar, NeverSharesItsDataValue) {
+    EXPECT_THAT(FAILURE_OF(std::invalid_argument, Scalar::create(Ref<DataValues::DataValue>())),
+                AllOf(HasSubstr(" of Scalar.cpp."), EndsWith("parameter TEST value failed")));
     for (const Ref<DataValues::DataValue>& data : {tree("'x'")->asScalar()->getValue(), Money().clone()}) {
         const Ref<Value> node = Scalar::create(data);
         data->setState(2);
