@@ -17,21 +17,22 @@ std::u16string_view nameOf(const Ref<Attribute>& attribute) {
 
 } // namespace
 
-bool AttributeSet::ByName::operator()(const Ref<Attribute>& a, const Ref<Attribute>& b) const {
+// Inline, because every search of the tree calls them, and only this file does.
+inline bool AttributeSet::ByName::operator()(const Ref<Attribute>& a, const Ref<Attribute>& b) const {
     return nameOf(a) < nameOf(b);
 }
 
-bool AttributeSet::ByName::operator()(const Ref<Attribute>& a, std::u16string_view name) const {
+inline bool AttributeSet::ByName::operator()(const Ref<Attribute>& a, std::u16string_view name) const {
     return nameOf(a) < name;
 }
 
-bool AttributeSet::ByName::operator()(std::u16string_view name, const Ref<Attribute>& b) const {
+inline bool AttributeSet::ByName::operator()(std::u16string_view name, const Ref<Attribute>& b) const {
     return name < nameOf(b);
 }
 
 AttributeSet::Position AttributeSet::after(std::u16string_view name) const {
     if (m_many)
-        return {*this, m_many->upper_bound(name)};
+        return {*this, m_many->tree.upper_bound(name)};
     return {*this,
             static_cast<std::size_t>(std::upper_bound(m_few.begin(), m_few.end(), name, ByName()) - m_few.begin())};
 }
@@ -46,7 +47,7 @@ AttributeSet::Position AttributeSet::after(const Position& position) const {
 AttributeSet::Position AttributeSet::before(const Position& position) const {
     if (m_many) {
         const Tree::const_iterator node = nodeAt(position);
-        PRECONDITION_AS("m_iter != m_begin", node != m_many->begin());
+        PRECONDITION_AS("m_iter != m_begin", node != m_many->tree.begin());
         return {*this, std::prev(node)};
     }
     const std::size_t index = indexAt(position);
@@ -57,8 +58,8 @@ AttributeSet::Position AttributeSet::before(const Position& position) const {
 // An attribute that has left the set is looked for by name, which finds its successor.
 AttributeSet::Tree::const_iterator AttributeSet::nodeAt(const Position& position) const {
     if (!position.m_current)
-        return m_many->end();
-    return position.holdsNode() ? position.m_node : m_many->lower_bound(position.m_current->name());
+        return m_many->tree.end();
+    return position.holdsNode() ? position.m_node : m_many->tree.lower_bound(position.m_current->name());
 }
 
 std::size_t AttributeSet::indexAt(const Position& position) const {
@@ -78,8 +79,8 @@ const Ref<Attribute>& AttributeSet::located(const Attribute* current) const {
 
 const Ref<Attribute>* AttributeSet::find(std::u16string_view name) const {
     if (m_many) {
-        const auto found = m_many->find(name);
-        return found != m_many->end() ? &*found : nullptr;
+        const auto found = m_many->tree.find(name);
+        return found != m_many->tree.end() ? &*found : nullptr;
     }
     for (const Ref<Attribute>& attribute : m_few)
         if (nameOf(attribute) == name)
@@ -91,7 +92,7 @@ const Ref<Attribute>* AttributeSet::insert(Ref<Attribute> attribute) {
     if (m_few.size() == MaxFew)
         moveIntoTree();
     if (m_many) {
-        const auto [stored, isNew] = m_many->insert(std::move(attribute));
+        const auto [stored, isNew] = m_many->tree.insert(std::move(attribute));
         return isNew ? &*stored : nullptr;
     }
 
@@ -109,7 +110,7 @@ void AttributeSet::append(Ref<Attribute> attribute) {
     if (m_few.size() == MaxFew)
         moveIntoTree();
     if (m_many)
-        m_many->emplace_hint(m_many->end(), std::move(attribute));
+        m_many->tree.emplace_hint(m_many->tree.end(), std::move(attribute));
     else
         m_few.push_back(std::move(attribute));
 }
@@ -120,9 +121,9 @@ void AttributeSet::reserve(std::size_t count) {
 }
 
 void AttributeSet::moveIntoTree() {
-    m_many = std::make_unique<Tree>(std::make_move_iterator(m_few.begin()), std::make_move_iterator(m_few.end()));
+    m_many = std::make_unique<Many>();
+    m_many->tree.insert(std::make_move_iterator(m_few.begin()), std::make_move_iterator(m_few.end()));
     m_few = std::vector<Ref<Attribute>>();
-    ++m_generation;
 }
 
 void AttributeSet::erase(std::u16string_view name) {
@@ -131,18 +132,22 @@ void AttributeSet::erase(std::u16string_view name) {
         return;
     // Released only when the set is whole again: it may be all that keeps `name`, or this very structure, alive.
     const Ref<Attribute> removed = *found;
-    ++m_generation;
-    if (!m_many)
+    if (m_many) {
+        m_many->tree.erase(removed);
+        ++m_many->generation;
+    } else {
         m_few.erase(m_few.begin() + (found - m_few.data()));
-    else if (m_many->erase(removed); m_many->empty())
-        m_many.reset();
+    }
 }
 
 void AttributeSet::clear() {
     // As with erase, the attributes are released once the set is empty.
     const std::vector<Ref<Attribute>> few = std::exchange(m_few, {});
-    const std::unique_ptr<Tree> many = std::move(m_many);
-    ++m_generation;
+    Tree many;
+    if (m_many) {
+        many.swap(m_many->tree);
+        ++m_many->generation;
+    }
 }
 
 } // namespace MetaObjects

@@ -25,6 +25,12 @@ class AttributeSet {
 
     using Tree = std::set<Ref<Attribute>, ByName>;
 
+    struct Many {
+        Tree tree;
+        // Moves on whenever a position in the tree may have become invalid: at every erasure.
+        std::uint64_t generation = 1;
+    };
+
 public:
     using value_type = Ref<Attribute>;
 
@@ -55,25 +61,25 @@ public:
             : m_set(&set), m_current(index < set.m_few.size() ? set.m_few[index].data() : nullptr), m_index(index) {
         }
         Position(const AttributeSet& set, Tree::const_iterator node)
-            : m_set(&set), m_current(node != set.m_many->end() ? node->data() : nullptr), m_index(0), m_node(node),
-              m_generation(set.m_generation) {}
+            : m_set(&set), m_current(node != set.m_many->tree.end() ? node->data() : nullptr), m_index(0),
+              m_node(node), m_generation(set.m_many->generation) {}
 
         // Whether the place last seen still holds the current attribute.
         bool holdsIndex() const {
             return !m_set->m_many && m_index < m_set->m_few.size() && m_set->m_few[m_index].data() == m_current;
         }
-        bool holdsNode() const { return m_current && m_set->m_many && m_generation == m_set->m_generation; }
+        bool holdsNode() const { return m_current && m_set->m_many && m_generation == m_set->m_many->generation; }
 
         const AttributeSet* m_set;
         const Attribute* m_current; // Null at the end.
         std::size_t m_index;        // Where it was in the array.
         Tree::const_iterator m_node;
-        std::uint64_t m_generation = 0; // Of the set when m_node was taken.
+        std::uint64_t m_generation = 0; // Of the tree when m_node was taken.
     };
 
-    std::size_t size() const { return m_many ? m_many->size() : m_few.size(); }
-    Position begin() const { return m_many ? Position(*this, m_many->begin()) : Position(*this, 0); }
-    Position end() const { return m_many ? Position(*this, m_many->end()) : Position(*this, m_few.size()); }
+    std::size_t size() const { return m_many ? m_many->tree.size() : m_few.size(); }
+    Position begin() const { return m_many ? Position(*this, m_many->tree.begin()) : Position(*this, 0); }
+    Position end() const { return m_many ? Position(*this, m_many->tree.end()) : Position(*this, m_few.size()); }
 
     // The first attribute whose name comes later.
     Position after(std::u16string_view name) const;
@@ -97,12 +103,10 @@ private:
     const Ref<Attribute>& located(const Attribute* current) const;
     void moveIntoTree();
 
-    // One of the two is in use, and the tree is never empty.
+    // One of the two is in use. A set that has outgrown the array keeps its tree, so that positions in it can
+    // tell whether they still hold.
     std::vector<Ref<Attribute>> m_few;
-    std::unique_ptr<Tree> m_many;
-
-    // Moves on whenever a position in the tree may have become invalid: at an erasure, and when the tree is made.
-    std::uint64_t m_generation = 0;
+    std::unique_ptr<Many> m_many;
 };
 
 } // namespace MetaObjects

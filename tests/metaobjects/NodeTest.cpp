@@ -116,7 +116,7 @@ TEST(Structure, OrdersNamesByCodeUnitInEitherForm) {
     }
 }
 
-TEST(Structure, OutgrowsItsArrayAndComesBack) {
+TEST(Structure, ALargeStructureIsCopiedAndEmptiedLikeASmallOne) {
     const Ref<Value> node = numbered(ManyAttributes);
     Structure& structure = *node->asStructure();
     const Ref<Value> copy = node->clone();
