@@ -2,6 +2,8 @@
 
 #include "metaobjects/AttributeImpl.h"
 
+#include <algorithm>
+
 namespace MetaObjects {
 namespace {
 
@@ -15,37 +17,70 @@ std::u16string_view nameOf(const Ref<Attribute>& attribute) {
 
 } // namespace
 
-bool AttributeSet::ByName::operator()(const Ref<Attribute>& a, const Ref<Attribute>& b) const {
+// Inline, because every search of the tree calls them, and only this file does.
+inline bool AttributeSet::ByName::operator()(const Ref<Attribute>& a, const Ref<Attribute>& b) const {
     return nameOf(a) < nameOf(b);
 }
 
-bool AttributeSet::ByName::operator()(const Ref<Attribute>& a, std::u16string_view name) const {
+inline bool AttributeSet::ByName::operator()(const Ref<Attribute>& a, std::u16string_view name) const {
     return nameOf(a) < name;
 }
 
-bool AttributeSet::ByName::operator()(std::u16string_view name, const Ref<Attribute>& b) const {
+inline bool AttributeSet::ByName::operator()(std::u16string_view name, const Ref<Attribute>& b) const {
     return name < nameOf(b);
 }
 
 AttributeSet::Position AttributeSet::after(std::u16string_view name) const {
-    if (m_many) {
-        const auto next = m_many->upper_bound(name);
-        return {*this, next != m_many->end() ? next->data() : nullptr};
-    }
-    const auto next = std::upper_bound(m_few.begin(), m_few.end(), name, ByName());
-    return {*this, next != m_few.end() ? next->data() : nullptr, static_cast<std::size_t>(next - m_few.begin())};
+    if (m_many)
+        return {*this, m_many->tree.upper_bound(name)};
+    return {*this,
+            static_cast<std::size_t>(std::upper_bound(m_few.begin(), m_few.end(), name, ByName()) - m_few.begin())};
 }
 
-AttributeSet::Position AttributeSet::before(const Attribute* current) const {
-    if (m_many)
-        return {*this, std::prev(current ? m_many->find(current->name()) : m_many->end())->data()};
-    return {*this, current ? std::prev(find(current->name()))->data() : m_few.back().data()};
+AttributeSet::Position AttributeSet::after(const Position& position) const {
+    PRECONDITION_AS("m_iter != m_end", position.m_current);
+    if (position.holdsNode())
+        return {*this, std::next(position.m_node)};
+    return after(position.m_current->name());
+}
+
+AttributeSet::Position AttributeSet::before(const Position& position) const {
+    if (m_many) {
+        const Tree::const_iterator node = nodeAt(position);
+        PRECONDITION_AS("m_iter != m_begin", node != m_many->tree.begin());
+        return {*this, std::prev(node)};
+    }
+    const std::size_t index = indexAt(position);
+    PRECONDITION_AS("m_iter != m_begin", index != 0);
+    return {*this, index - 1};
+}
+
+// An attribute that has left the set is looked for by name, which finds its successor.
+AttributeSet::Tree::const_iterator AttributeSet::nodeAt(const Position& position) const {
+    if (!position.m_current)
+        return m_many->tree.end();
+    return position.holdsNode() ? position.m_node : m_many->tree.lower_bound(position.m_current->name());
+}
+
+std::size_t AttributeSet::indexAt(const Position& position) const {
+    if (!position.m_current)
+        return m_few.size();
+    if (position.holdsIndex())
+        return position.m_index;
+    return static_cast<std::size_t>(
+        std::lower_bound(m_few.begin(), m_few.end(), position.m_current->name(), ByName()) - m_few.begin());
+}
+
+const Ref<Attribute>& AttributeSet::located(const Attribute* current) const {
+    const Ref<Attribute>* found = current ? find(current->name()) : nullptr;
+    PRECONDITION_AS("the attribute at the position is in the set", found && found->data() == current);
+    return *found;
 }
 
 const Ref<Attribute>* AttributeSet::find(std::u16string_view name) const {
     if (m_many) {
-        const auto found = m_many->find(name);
-        return found != m_many->end() ? &*found : nullptr;
+        const auto found = m_many->tree.find(name);
+        return found != m_many->tree.end() ? &*found : nullptr;
     }
     for (const Ref<Attribute>& attribute : m_few)
         if (nameOf(attribute) == name)
@@ -54,12 +89,10 @@ const Ref<Attribute>* AttributeSet::find(std::u16string_view name) const {
 }
 
 const Ref<Attribute>* AttributeSet::insert(Ref<Attribute> attribute) {
-    if (m_few.size() == MaxFew) {
-        m_many = std::make_unique<Tree>(m_few.begin(), m_few.end());
-        m_few = std::vector<Ref<Attribute>>();
-    }
+    if (m_few.size() == MaxFew)
+        moveIntoTree();
     if (m_many) {
-        const auto [stored, isNew] = m_many->insert(std::move(attribute));
+        const auto [stored, isNew] = m_many->tree.insert(std::move(attribute));
         return isNew ? &*stored : nullptr;
     }
 
@@ -73,16 +106,48 @@ const Ref<Attribute>* AttributeSet::insert(Ref<Attribute> attribute) {
     return &*m_few.insert(place, std::move(attribute));
 }
 
+void AttributeSet::append(Ref<Attribute> attribute) {
+    if (m_few.size() == MaxFew)
+        moveIntoTree();
+    if (m_many)
+        m_many->tree.emplace_hint(m_many->tree.end(), std::move(attribute));
+    else
+        m_few.push_back(std::move(attribute));
+}
+
+void AttributeSet::reserve(std::size_t count) {
+    if (!m_many && count <= MaxFew)
+        m_few.reserve(count);
+}
+
+void AttributeSet::moveIntoTree() {
+    m_many = std::make_unique<Many>();
+    m_many->tree.insert(std::make_move_iterator(m_few.begin()), std::make_move_iterator(m_few.end()));
+    m_few = std::vector<Ref<Attribute>>();
+}
+
 void AttributeSet::erase(std::u16string_view name) {
     const Ref<Attribute>* found = find(name);
     if (!found)
         return;
     // Released only when the set is whole again: it may be all that keeps `name`, or this very structure, alive.
     const Ref<Attribute> removed = *found;
-    if (!m_many)
+    if (m_many) {
+        m_many->tree.erase(removed);
+        ++m_many->generation;
+    } else {
         m_few.erase(m_few.begin() + (found - m_few.data()));
-    else if (m_many->erase(removed); m_many->empty())
-        m_many.reset();
+    }
+}
+
+void AttributeSet::clear() {
+    // As with erase, the attributes are released once the set is empty.
+    const std::vector<Ref<Attribute>> few = std::exchange(m_few, {});
+    Tree many;
+    if (m_many) {
+        many.swap(m_many->tree);
+        ++m_many->generation;
+    }
 }
 
 } // namespace MetaObjects

@@ -11,8 +11,9 @@ Ref<Value> Structure::create() {
 
 StructureImpl::StructureImpl(const StructureImpl& other) : Structure(other), ValueImpl(other) {
     const Limits::NestingGuard level = enterClone();
+    m_attributes.reserve(other.m_attributes.size());
     for (const Ref<Attribute>& attribute : other.m_attributes)
-        m_attributes.insert(attribute->clone());
+        m_attributes.append(attribute->clone());
 }
 
 Iterator<Ref<Attribute>> StructureImpl::iterator() const {

@@ -20,11 +20,12 @@ public:
     Ref<Attribute> getAttribute(std::u16string_view attributeName) const override;
     Ref<Value> getValue(std::u16string_view name) const override;
     void removeAttribute(std::u16string_view name) override { m_attributes.erase(name); }
-    void clear() override { std::exchange(m_attributes, {}); }
+    void clear() override { m_attributes.clear(); }
     const AttributeSet& attributes() const override { return m_attributes; }
     Attribute* find(std::u16string_view name) const override;
 
-    // Stores the attribute itself, for readers that have just made it. It must be in no other structure.
+    // Stores the attribute itself rather than a copy, for addAttribute and for readers that have just made one. It
+    // must be in no other structure. A name that is present already throws as addAttribute does.
     const Ref<Attribute>& adopt(Ref<Attribute> attribute);
 
 private:

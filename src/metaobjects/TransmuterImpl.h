@@ -10,6 +10,9 @@ namespace MetaObjects {
 
 class TransmuterImpl : public Transmuter {
 public:
+    // The record of one line; it stands on its own, because the index tables read it too.
+    using Mapping = MetaObjects::Mapping;
+
     unsigned load(const std::u16string& fileName) override;
     std::vector<std::u16string> getGroupNames() const override;
 

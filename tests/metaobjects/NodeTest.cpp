@@ -1,7 +1,35 @@
+#include "platform/include/STLIterator.h"
 #include "support/Expect.h"
 #include "support/Trees.h"
 
 using namespace MetaObjects;
+
+namespace {
+
+// Sizes on both sides of the point where a structure gives up its array for a search tree.
+constexpr unsigned FewAttributes = 4;
+constexpr unsigned ManyAttributes = 40;
+
+std::u16string nameOf(unsigned i) {
+    return {u'a', static_cast<char16_t>(u'0' + i / 10), static_cast<char16_t>(u'0' + i % 10)};
+}
+
+// A structure whose attributes "a00", "a01", ... hold their own numbers.
+Ref<Value> numbered(unsigned count) {
+    const Ref<Value> node = Structure::create();
+    for (unsigned i = count; i-- > 0;)
+        node->asStructure()->addAttribute(nameOf(i), Scalar::create(i));
+    return node;
+}
+
+std::vector<std::u16string> namesIn(const AttributeSet& attributes) {
+    std::vector<std::u16string> names;
+    for (const Ref<Attribute>& attribute : attributes)
+        names.push_back(attribute->name());
+    return names;
+}
+
+} // namespace
 
 TEST(Structure, KeepsOneAttributePerNameInCodeUnitOrder) {
     const Ref<Value> node = tree("{beta:1,Alpha:2,alpha:3,:4,é:null}");
@@ -43,6 +71,73 @@ TEST(Structure, AnIteratorKeepsItsPlaceWhileOtherAttributesComeAndGo) {
     EXPECT_EQ(show(node), "{}");
 }
 
+TEST(Structure, SteppingBackStopsAtTheFirstAttributeThatIsLeft) {
+    const std::string OutOfRange = "precondition m_iter != m_begin not satisfied";
+    for (const unsigned count : {FewAttributes, ManyAttributes}) {
+        const Ref<Value> node = numbered(count);
+        Structure& structure = *node->asStructure();
+        Const_STLIterator<Ref<Attribute>, AttributeSet> real(structure.attributes());
+        EXPECT_FAILS(--real, std::logic_error, OutOfRange) << count;
+        ++real;
+        structure.removeAttribute(nameOf(0));
+        EXPECT_FAILS(--real, std::logic_error, OutOfRange) << count;
+        EXPECT_EQ((*real)->name(), nameOf(1)) << count;
+
+        // An attribute that has gone, while somebody still holds it, is between its old neighbours.
+        ++real;
+        const Ref<Attribute> held = *real;
+        structure.removeAttribute(nameOf(2));
+        Const_STLIterator<Ref<Attribute>, AttributeSet> back(real);
+        EXPECT_EQ((*--back)->name(), nameOf(1)) << count;
+        EXPECT_EQ((*++real)->name(), nameOf(3)) << count;
+
+        for (unsigned i = 0; i < count; ++i)
+            structure.removeAttribute(nameOf(i));
+        AttributeSet::Position end = structure.attributes().end();
+        EXPECT_FAILS(--end, std::logic_error, OutOfRange) << count;
+    }
+}
+
+TEST(Structure, OrdersNamesByCodeUnitInEitherForm) {
+    // Above 0x8000 a signed comparison goes wrong, and surrogates come before U+E000 by code unit, after it by
+    // code point.
+    const std::vector<std::u16string> high{u"\u7FFF",       u"\u8000", u"\xD800\xDC00",
+                                           u"\xDBFF\xDFFF", u"\uE000", u"\uFFFF"};
+    for (const unsigned count : {0U, ManyAttributes}) {
+        const Ref<Value> node = numbered(count);
+        Structure& structure = *node->asStructure();
+        for (auto name = high.rbegin(); name != high.rend(); ++name)
+            structure.addAttribute(*name, Scalar::create(1));
+        std::vector<std::u16string> names = namesIn(structure.attributes());
+        names.erase(names.begin(), names.begin() + count);
+        EXPECT_EQ(names, high) << count;
+        for (const std::u16string& name : high)
+            EXPECT_TRUE(structure.getValue(name)) << count;
+    }
+}
+
+TEST(Structure, ALargeStructureIsCopiedAndEmptiedLikeASmallOne) {
+    const Ref<Value> node = numbered(ManyAttributes);
+    Structure& structure = *node->asStructure();
+    const Ref<Value> copy = node->clone();
+    for (unsigned i = 0; i < ManyAttributes; ++i)
+        structure.removeAttribute(nameOf(i));
+    EXPECT_EQ(show(node), "{}");
+    structure.addAttribute(u"b", tree("1"));
+    structure.addAttribute(u"a", tree("2"));
+    EXPECT_EQ(show(node), "{a:2,b:1}");
+
+    std::vector<std::u16string> expected;
+    for (unsigned i = 0; i < ManyAttributes; ++i)
+        expected.push_back(nameOf(i));
+    EXPECT_EQ(namesIn(copy->asStructure()->attributes()), expected);
+    for (unsigned i = 0; i < ManyAttributes; ++i)
+        EXPECT_EQ(copy->asStructure()->getValue(nameOf(i))->asScalar()->getValue()->asInt64(), i);
+    EXPECT_THROW(copy->asStructure()->addAttribute(nameOf(7), tree("0")), std::invalid_argument);
+    copy->asStructure()->addAttribute(u"a", tree("0"));
+    EXPECT_EQ((*copy->asStructure()->attributes().begin())->name(), u"a");
+}
+
 TEST(Structure, StoresAnAttributeOfItsOwn) {
     const Ref<Value> node = Structure::create();
     const Ref<Attribute> given = Attribute::create(u"a", tree("1"));
@@ -69,6 +164,8 @@ TEST(Collection, GrowsWithEmptyElements) {
 }
 
 TEST(Scalar, NeverSharesItsDataValue) {
+    EXPECT_THAT(FAILURE_OF(std::invalid_argument, Scalar::create(Ref<DataValues::DataValue>())),
+                AllOf(HasSubstr(" of Scalar.cpp."), EndsWith("parameter TEST value failed")));
     for (const Ref<DataValues::DataValue>& data : {tree("'x'")->asScalar()->getValue(), Money().clone()}) {
         const Ref<Value> node = Scalar::create(data);
         data->setState(2);

@@ -96,3 +96,22 @@ TEST_F(Mappings, AGroupAloneUsesTheConfiguredFile) {
     set(u"Location", widePath("maps"), u"Mappings");
     EXPECT_EQ(show(MOHInstantiator::instantiate(u"Order")), "{Lines:[]}");
 }
+
+TEST(ClassPath, SplitsAtTheLastBackslash) {
+    const struct {
+        std::u16string name;
+        std::u16string location;
+        std::u16string group;
+    } cases[] = {
+        {u"maps\\classes\\Order", u"maps\\classes", u"Order"},
+        {u"maps\\", u"maps", u""},
+        {u"\\Order", u"", u"Order"},
+    };
+    for (const auto& [name, location, group] : cases) {
+        std::u16string foundLocation;
+        std::u16string foundGroup;
+        MOHInstantiator::splitClassPath(name, foundLocation, foundGroup);
+        EXPECT_EQ(foundLocation, location);
+        EXPECT_EQ(foundGroup, group);
+    }
+}
