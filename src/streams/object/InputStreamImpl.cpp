@@ -7,7 +7,6 @@
 
 using namespace ObjectStreams;
 using StringConversions::fromUTF8;
-using StringConversions::toUTF8;
 
 namespace {
 
