@@ -22,7 +22,7 @@ public:
     static constexpr std::string_view Tag = NoRefTag;
 
     void beginTree(const Ref<Value>&) {}
-    void beginAttribute(FastStreamOutput&) {}
+    void beginAttribute(FastStreamOutput&, std::u16string_view) {}
     bool beginObject(FastStreamOutput&, const Ref<Value>&) { return true; }
 };
 
@@ -35,7 +35,7 @@ public:
         m_lastId = 0;
     }
 
-    void beginAttribute(FastStreamOutput& output) { output.write(++m_lastId); }
+    void beginAttribute(FastStreamOutput& output, std::u16string_view) { output.write(++m_lastId); }
 
     bool beginObject(FastStreamOutput& output, const Ref<Value>& node) {
         if (mayRecur(node)) [[unlikely]]
@@ -67,22 +67,40 @@ public:
         scan(root, visited, 1);
     }
 
-    void beginAttribute(FastStreamOutput&) {}
+    void beginAttribute(FastStreamOutput& output, std::u16string_view name) {
+        if (readsAsMark(output, name.size()))
+            mark(output, ++m_lastId);
+    }
 
     bool beginObject(FastStreamOutput& output, const Ref<Value>& node) {
         const auto entry = mayRecur(node) ? m_shared.find(node.data()) : m_shared.end();
-        if (entry == m_shared.end())
+        if (entry == m_shared.end()) {
+            if (const Collection* collection = node->asCollection();
+                collection && readsAsMark(output, collection->size()))
+                mark(output, ++m_lastId);
             return true;
+        }
         const bool isFirst = entry->second == 0;
         if (isFirst)
             entry->second = ++m_lastId;
-        output.write('#');
-        output.write(entry->second);
+        mark(output, entry->second);
         return isFirst;
     }
 
 private:
     using Visited = std::unordered_set<const Value*>;
+
+    // A reader takes a "#" after a tag for a mark. In the binary form the count that follows the tag of a
+    // collection or an attribute may begin with that byte, so such an object gets a mark of its own, which every
+    // reader takes for the first occurrence of an object.
+    static bool readsAsMark(const FastStreamOutput& output, std::size_t count) {
+        return !output.isText() && (count & 0xFF) == '#';
+    }
+
+    static void mark(FastStreamOutput& output, std::uint32_t id) {
+        output.write('#');
+        output.write(id);
+    }
 
     void scan(const Ref<Value>& node, Visited& visited, unsigned level) {
         if (!node)

@@ -14,7 +14,7 @@ namespace MetaStream {
 //
 //     static constexpr std::string_view Tag;
 //     void beginTree(const Ref<Value>& root);
-//     void beginAttribute(FastStreamOutput& output);
+//     void beginAttribute(FastStreamOutput& output, std::u16string_view name);
 //     // Writes the node's mark, if it gets one, and tells whether its body is to follow.
 //     bool beginObject(FastStreamOutput& output, const Ref<Value>& node);
 //
@@ -72,8 +72,9 @@ private:
         const Limits::NestingGuard level(m_depth);
         for (const Ref<MetaObjects::Attribute>& attribute : structure.attributes()) {
             open('A');
-            m_marks.beginAttribute(output());
-            output().write(upToNul(attribute->name()));
+            const std::u16string_view name = upToNul(attribute->name());
+            m_marks.beginAttribute(output(), name);
+            output().write(name);
             writeValue(attribute->value());
             close();
         }

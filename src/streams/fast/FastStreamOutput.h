@@ -59,6 +59,8 @@ public:
         return n;
     }
 
+    bool isText() const { return m_isText; }
+
     // Including the header, but not the NUL that follows the text form.
     std::uint32_t size() const { return m_buffer.position(); }
 
