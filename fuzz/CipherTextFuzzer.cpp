@@ -10,7 +10,9 @@ template <class Text>
 void examine(const Text& text) {
     Cryptography::CornedBeef& crypto = Cryptography::CornedBeef::theInstance();
     crypto.decrypt(text);
-    require(!crypto.verify(text, text) || crypto.isHash(text));
+    crypto.verify(text, text);
+    const Text hash = crypto.hash(text);
+    require(crypto.isHash(hash) && crypto.verify(hash, text));
     require(crypto.decrypt(crypto.encrypt(text)) == text);
 }
 

@@ -58,12 +58,13 @@ struct Tree {
     Ref<Value> root;
 };
 
+// A tree may be beyond what a form can hold, but what was written must read back as it was.
 void writeAndReadAgain(const Tree& tree, const char16_t* form, const char16_t* mode) {
-    accepted([&] {
-        const std::string bytes = tree.written(form, mode);
-        require(Tree(bytes).written(form, mode) == bytes);
-        require(!accepted([&] { Tree(std::string_view(bytes).substr(0, bytes.size() - 1)); }));
-    });
+    std::string bytes;
+    if (!accepted([&] { bytes = tree.written(form, mode); }))
+        return;
+    require(accepted([&] { require(Tree(bytes).written(form, mode) == bytes); }));
+    require(!accepted([&] { Tree(std::string_view(bytes).substr(0, bytes.size() - 1)); }));
 }
 
 } // namespace

@@ -6,11 +6,17 @@
 #include "platform/Encodings.h"
 #include "platform/include/ProcessWide.h"
 
-using Host::bytesOf;
 using Host::CryptoProvider;
 
 namespace Cryptography {
 namespace {
+
+using Host::bytesOf;
+
+// A narrow text is its own bytes; a wide one is UTF-16LE.
+std::string_view bytesOf(std::string_view text) {
+    return text;
+}
 
 struct Salt {
     std::string text;
@@ -53,20 +59,15 @@ std::string digestText(const CryptoOptions& options, std::string_view salt, std:
 }
 
 template <class Char>
-std::string_view byteView(const std::basic_string<Char>& text) {
-    return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(Char)};
-}
-
-template <class Char>
 bool matches(const std::basic_string<Char>& hashText, const std::basic_string<Char>& text) {
     const std::optional<CryptoOptions> options = CryptoOptions::parseHashHeader(hashText);
     try {
         if (!options)
             return false;
-        const std::string expected = digestText(*options, saltMaterialIn(*options, hashText), byteView(text));
+        const std::string expected = digestText(*options, saltMaterialIn(*options, hashText), bytesOf(text));
         return CryptoProvider::equalInConstantTime(
-            byteView(std::basic_string<Char>(expected.begin(), expected.end())),
-            byteView(hashText.substr(CryptoOptions::HeaderLength + CryptoOptions::SaltTextLength)));
+            bytesOf(std::basic_string<Char>(expected.begin(), expected.end())),
+            bytesOf(hashText.substr(CryptoOptions::HeaderLength + CryptoOptions::SaltTextLength)));
     } catch (const std::exception&) {
         return false;
     }
@@ -94,7 +95,7 @@ CornedBeefImpl::CornedBeefImpl(int mode)
       m_options(CryptoOptions::fromMode(mode)) {}
 
 std::u16string CornedBeefImpl::hash(const std::u16string& text) {
-    return widenLatin1(hash(std::string(byteView(text))));
+    return widenLatin1(hash(std::string(bytesOf(text))));
 }
 
 std::string CornedBeefImpl::hash(const std::string& text) {
@@ -111,7 +112,7 @@ bool CornedBeefImpl::verify(const std::string& hashText, const std::string& text
 }
 
 std::u16string CornedBeefImpl::encrypt(const std::u16string& text) {
-    return widenLatin1(encrypt(std::string(byteView(text))));
+    return widenLatin1(encrypt(std::string(bytesOf(text))));
 }
 
 std::string CornedBeefImpl::encrypt(const std::string& text) {

@@ -26,7 +26,8 @@ struct CryptoOptions {
     // Throws std::runtime_error for an unknown algorithm.
     static CryptoOptions fromMode(int mode);
 
-    // Nothing unless the text has a valid header and something after its salt.
+    // Nothing unless the text has a valid header and something after it and the salt that it carries. A text
+    // under the program key carries no salt.
     template <class Char>
     static std::optional<CryptoOptions> parseHashHeader(const std::basic_string<Char>& text);
     template <class Char>

@@ -8,6 +8,8 @@
 #include "platform/StringUtilities.h"
 #include "support/Sandbox.h"
 
+#include <numeric>
+
 using namespace Cryptography;
 using Bytes = ByteConverter::Bytes;
 
@@ -46,7 +48,8 @@ Bytes bytesOf(const std::string& text) {
 
 TEST(ByteConverters, EncodeAsTheStandardsSay) {
     const std::tuple<int, std::string, std::string> cases[] = {{0, "\0\xAB\xFF"s, "00abff"},
-                                                               {2, "", ""},
+                                                               {2, "\0\xAB\xFF"s, "00abff"},
+                                                               {-1, "\xFB\xFF", "fbff"},
                                                                {1, "", ""},
                                                                {1, "f", "Zg=="},
                                                                {1, "fo", "Zm8="},
@@ -54,6 +57,7 @@ TEST(ByteConverters, EncodeAsTheStandardsSay) {
                                                                {1, "\xFB\xFF", "+/8="}};
     for (const auto& [kind, data, text] : cases) {
         const ByteConverter& converter = ByteConverter::getConverter(kind);
+        EXPECT_EQ(&converter, &ByteConverter::getConverter(kind));
         EXPECT_EQ(converter.encodeW(bytesOf(data)), widenLatin1(text));
         EXPECT_EQ(converter.decodeW(widenLatin1(text)), bytesOf(data));
     }
@@ -90,6 +94,24 @@ TEST(Blowfish, GivesThePublishedTestVectors) {
         secret->decrypt(block.data(), block.size());
         EXPECT_EQ(block, bytesFromHex(plain));
     }
+}
+
+TEST(Blowfish, UsesTheFirst72KeyBytesAndPadsToWholeBlocks) {
+    const Ref<Secret> secret = Secret::getSecret(0);
+    std::string key(73, '\0');
+    std::iota(key.begin(), key.end(), 'A');
+    const auto encrypted = [&](std::string_view keyBytes) {
+        secret->initialise(keyBytes.data(), keyBytes.size());
+        std::string block = "8 bytes.";
+        secret->encrypt(block.data(), block.size());
+        return block;
+    };
+    EXPECT_EQ(encrypted(key), encrypted(std::string_view(key).substr(0, 72)));
+    EXPECT_NE(encrypted(key), encrypted(std::string_view(key).substr(0, 71)));
+
+    const std::pair<std::size_t, std::size_t> sizes[] = {{0, 0}, {1, 8}, {8, 8}, {9, 16}};
+    for (const auto& [size, padded] : sizes)
+        EXPECT_EQ(secret->paddedSize(size), padded) << size;
 }
 
 TEST(Blowfish, TakesWholeBlocksAndDropsAtMostSevenZeros) {

@@ -49,6 +49,17 @@ public class MetaObjectTests
         Assert.That(MessageOf<SEHException>(() => tree.GetValue("T", out number)), Is.StringEnding("cast to float80"));
     }
 
+    [TestCase(32767)]
+    [TestCase(-32768)]
+    public void AShortReachesBothEndsOfItsRange(double number)
+    {
+        var tree = ManagedMetaObject.Create();
+        tree.SetValue("N", number);
+        short value;
+        Assert.That(tree.GetValue("N", out value));
+        Assert.AreEqual(number, value);
+    }
+
     [TestCase(32767.5, "Value out of Int16 range : N")]
     [TestCase(-32769, "Value out of Int16 range : N")]
     [TestCase(2.5, "Value not a whole number : N")]
@@ -87,6 +98,9 @@ public class MetaObjectTests
         Assert.AreEqual("x", TextAt(FromBuffer(binary, binary.Length), ""));
         Assert.Throws<ApplicationException>(() => FromBuffer(binary, binary.Length - 1));
         Assert.Throws<ApplicationException>(() => FromBuffer(binary, -1));
+        const string text = "20010000001d0001(s(VT=0001x))";
+        Assert.AreEqual("x", TextAt(FromBuffer(text, text.Length), ""));
+        Assert.Throws<ApplicationException>(() => FromBuffer(text, text.Length - 1));
 
         File.WriteAllText(PathOf("classes"), "Order \"Status\" {TextValue \"new\"}\n");
         Assert.AreEqual("new", TextAt(ManagedMetaObject.Create(PathOf("classes") + "\\Order"), "Status"));
@@ -130,22 +144,38 @@ public class MetaObjectTests
                     Is.StringStarting("Path not found Type:").And.StringEnding("MOXS\r\npath: z"));
     }
 
-    [Test]
-    public void AnEnumeratorOutlivesChangesToItsTree()
+    // Each change is a path and the text to store there, or "release" to give up the tree's last handle but the
+    // enumerator's. The enumerator has reached its first child when they are made.
+    [TestCase("L", new[] { "L.[0]=first" }, new[] { "L.[5000]=last", "L=replaced", "release" }, 5001, "=first =last")]
+    [TestCase("S", new[] { "S.b=b" }, new[] { "S.a=a", "S.d=d", "S.c=c" }, 3, "b=b c=c d=d")]
+    [TestCase("S", new[] { "S.a=a", "S.b=b" }, new[] { "S.a=changed", "release" }, 2, "a=changed b=b")]
+    [TestCase("S", new[] { "S.a=a", "S.b=b" }, new[] { "S=replaced", "release" }, 2, "a=a b=b")]
+    public void AnEnumeratorOutlivesChangesToItsTree(string walked, string[] before, string[] changes, int count, string seen)
     {
         var tree = ManagedMetaObject.Create();
-        tree.SetValue("L.[0]", "first");
-        IEnumerator elements = tree.GetEnumerator("L");
-        elements.MoveNext();
-        tree.SetValue("L.[5000]", "last");
-        tree.SetValue("L", "replaced");
-        tree.Dispose();
+        foreach (string change in before)
+            Assert.That(tree.SetValue(change.Split('=')[0], change.Split('=')[1]));
+        IEnumerator children = tree.GetEnumerator(walked);
+        Assert.That(children.MoveNext());
+        foreach (string change in changes)
+        {
+            if (change == "release")
+                tree.Dispose();
+            else
+                Assert.That(tree.SetValue(change.Split('=')[0], change.Split('=')[1]));
+        }
 
-        Assert.AreEqual("first", TextAt((ManagedMetaObject)elements.Current, ""));
-        int rest = 0;
-        while (elements.MoveNext())
-            rest++;
-        Assert.AreEqual(5000, rest);
+        var texts = new List<string>();
+        int steps = 0;
+        do
+        {
+            steps++;
+            var child = (ManagedMetaObject)children.Current;
+            if (child != null)
+                texts.Add(child.Name + "=" + TextAt(child, ""));
+        } while (children.MoveNext());
+        Assert.AreEqual(count, steps);
+        Assert.AreEqual(seen, string.Join(" ", texts));
     }
 
     [Test]

@@ -4,6 +4,7 @@
 #include "support/Expect.h"
 
 #include <random>
+#include <set>
 
 #include <zlib.h>
 
@@ -87,8 +88,23 @@ TEST(Envelope, ThatIsCutOrDamagedIsAnError) {
     EXPECT_FAILS(expanded(Hello.substr(0, Hello.size() - 1) + '!'), ExpansionError,
                  "inflate() failed with error code -3");
     EXPECT_FAILS(expanded("ZipAug01" + Hello.substr(8)), ExpansionError, NoMagic);
-    EXPECT_FALSE(ExpansionStrategy::create(u"Zip")->isCompressed("ZipAug0"));
+    EXPECT_FALSE(ExpansionStrategy::create(u"Zip")->isCompressed(std::string_view("ZipAug0")));
     EXPECT_EQ(ExpansionStrategy::expandIfCompressed("ZipAug00ffffffff" + Hello.substr(16)), "hello");
+}
+
+TEST(Envelope, AFailureNamesTheCheckThatFoundIt) {
+    const std::string failures[] = {
+        FAILURE_OF(ExpansionError, expanded(Hello.substr(0, 10))),
+        FAILURE_OF(ExpansionError, expanded("ZipAug01" + Hello.substr(8))),
+        FAILURE_OF(ExpansionError, expanded(Hello.substr(0, Hello.size() - 1))),
+        FAILURE_OF(ExpansionError, expanded(Hello.substr(0, Hello.size() - 1) + '!')),
+    };
+    std::set<std::string> lines;
+    for (const std::string& failure : failures) {
+        EXPECT_THAT(failure, HasSubstr("File:\tZipExpansionStrategy.cpp\r\nLine:\t"));
+        lines.insert(failure.substr(failure.find("Line:"), failure.find("\r\n\r\n") - failure.find("Line:")));
+    }
+    EXPECT_EQ(lines.size(), std::size(failures));
 }
 
 TEST(Envelope, ExpandsToNoMoreThanTheLimit) {

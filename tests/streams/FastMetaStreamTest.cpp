@@ -82,6 +82,23 @@ TEST(FastMetaStream, ASharedNodeStaysSharedWhereTheModeRecordsIt) {
     }
 }
 
+TEST(FastMetaStream, ACountThatBeginsLikeAMarkGetsAMark) {
+    // 35 is "#" in its low byte, which a reader takes for a mark when it follows a tag.
+    const std::u16string name(35, u'x');
+    const Ref<Value> root = Structure::create();
+    root->asStructure()->addAttribute(name, Collection::create("vector"));
+    at(root, name)->asCollection()->resize(35);
+
+    std::string nameBytes;
+    for (const char16_t unit : name)
+        nameBytes += {static_cast<char>(unit), '\0'};
+    EXPECT_EQ(written(root, u"RefAsNeed", u"Binary").substr(16),
+              "(S(A#\1\0\0\0#\0"s + nameBytes + "(C#\2\0\0\0#\0)))"s);
+    EXPECT_EQ(written(root, u"RefAsNeed").substr(16), "(S(A0023" + std::string(35, 'x') + "(C0023)))");
+    for (const char16_t* form : Forms)
+        EXPECT_EQ(show(read(written(root, u"RefAsNeed", form))), show(root));
+}
+
 TEST(FastMetaStream, ATreeThatHoldsItselfNeedsReferences) {
     const Loop loop;
     EXPECT_FAILS(written(loop.root, u"NoRef"), std::runtime_error, TooDeep);

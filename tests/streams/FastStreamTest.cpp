@@ -118,10 +118,14 @@ TEST(FastStreams, TheHeaderIsBelievedOnlyAsFarAsThereAreBytes) {
 
     const std::string badSize = "Unable to obtain a valid stream size from the buffer for FastStreamInput";
     const std::string badType = "Attempted to create a FastStreamInput from an unknown buffer type";
-    EXPECT_FAILS(FastStreamInput::create("2001000000100001", -1, false), std::runtime_error, badSize);
-    EXPECT_FAILS(FastStreamInput::create("2001000000100001", 11, false), std::runtime_error, badSize);
-    EXPECT_FAILS(FastStreamInput::create("20010", false), std::runtime_error, badSize);
-    EXPECT_FAILS(FastStreamInput::create("2001000000100001", 3, false), std::runtime_error, badType);
+    // A length too short to hold the magic is too short, as long as what there is begins like one.
+    const std::tuple<const char*, int, std::string> withLengths[] = {
+        {"2001000000100001", -1, badSize}, {"2001000000100001", 0, badSize}, {"2001000000100001", 3, badSize},
+        {"2001000000100001", 11, badSize}, {"2X01000000100001", 3, badType}, {"200X000000100001", 16, badType}};
+    for (const auto& [buffer, length, text] : withLengths)
+        EXPECT_FAILS(FastStreamInput::create(buffer, length, false), std::runtime_error, text) << length;
+    for (const char* buffer : {"20010", "2001000000zz0001", "2001000100zz0001", "2001 00000100001"})
+        EXPECT_FAILS(FastStreamInput::create(buffer, false), std::runtime_error, badSize) << buffer;
     EXPECT_FAILS(FastStreamInput::create("200X", false), std::runtime_error, badType);
     EXPECT_FAILS(FastStreamInput::create(nullptr, false), std::logic_error, "precondition buffer not satisfied");
 }

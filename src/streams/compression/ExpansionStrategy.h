@@ -20,10 +20,13 @@ public:
     // There is only one method, "Zip".
     static Ref<ExpansionStrategy> create(const std::u16string& method);
 
+    // Binary data is no C string, so its length must be given.
     virtual bool isCompressed(std::string_view data) const = 0;
+    bool isCompressed(const char* data) const = delete;
 
     // What the length field claims; 0 when there is none, as after streaming compression.
     virtual std::uint32_t length(std::string_view data) const = 0;
+    std::uint32_t length(const char* data) const = delete;
 
     // Both replace the content of `out`. `expand` insists on the whole zlib stream.
     virtual void expand(const char* data, std::size_t length, std::vector<char>& out) = 0;

@@ -11,12 +11,12 @@ namespace {
     throwTyped<ExpansionStrategy::ExpansionError>("ExpansionError", text, where);
 }
 
-[[noreturn]] void failToInflate(int code) {
-    fail("inflate() failed with error code " + std::to_string(code));
+[[noreturn]] void failToInflate(int code, SourceLine where = SourceLine()) {
+    fail("inflate() failed with error code " + std::to_string(code), where);
 }
 
-[[noreturn]] void failOnMagic() {
-    fail("expand() failed to find magic number - data was not compressed?");
+[[noreturn]] void failOnMagic(SourceLine where = SourceLine()) {
+    fail("expand() failed to find magic number - data was not compressed?", where);
 }
 
 std::uint32_t lengthField(std::string_view data) {

@@ -17,74 +17,89 @@ bool mayRecur(const Ref<Value>& node) {
     return node.count() > 1;
 }
 
-} // namespace
-
-class FastMetaStreamWriterNoRefImpl final : public FastMetaStreamWriterImpl {
+class NoRefMarks {
 public:
-    explicit FastMetaStreamWriterNoRefImpl(Ref<FastStreamOutput> stream)
-        : FastMetaStreamWriterImpl(std::move(stream), NoRefTag) {}
+    static constexpr std::string_view Tag = NoRefTag;
 
-private:
-    void beginTree(const Ref<Value>&) override {}
-    void beginAttribute() override {}
-    bool beginObject(const Ref<Value>&) override { return true; }
+    void beginTree(const Ref<Value>&) {}
+    void beginAttribute(FastStreamOutput&, std::u16string_view) {}
+    bool beginObject(FastStreamOutput&, const Ref<Value>&) { return true; }
 };
 
-class FastMetaStreamWriterWithRefImpl final : public FastMetaStreamWriterImpl {
+class WithRefMarks {
 public:
-    explicit FastMetaStreamWriterWithRefImpl(Ref<FastStreamOutput> stream)
-        : FastMetaStreamWriterImpl(std::move(stream), WithRefTag) {}
+    static constexpr std::string_view Tag = WithRefTag;
 
-private:
-    void beginTree(const Ref<Value>&) override {
+    void beginTree(const Ref<Value>&) {
         m_written.clear();
         m_lastId = 0;
     }
 
-    void beginAttribute() override { output().write(++m_lastId); }
+    void beginAttribute(FastStreamOutput& output, std::u16string_view) { output.write(++m_lastId); }
 
-    bool beginObject(const Ref<Value>& node) override {
-        if (mayRecur(node)) {
-            if (const auto [entry, isNew] = m_written.try_emplace(node.data(), m_lastId + 1); !isNew) {
-                output().write(entry->second);
-                return false;
-            }
-        }
-        output().write(++m_lastId);
+    bool beginObject(FastStreamOutput& output, const Ref<Value>& node) {
+        if (mayRecur(node)) [[unlikely]]
+            return beginShared(output, node);
+        output.write(++m_lastId);
         return true;
+    }
+
+private:
+    // Apart, so that the common case above stays small enough to be put in place.
+    [[gnu::noinline]] bool beginShared(FastStreamOutput& output, const Ref<Value>& node) {
+        const auto [entry, isNew] = m_written.try_emplace(node.data(), m_lastId + 1);
+        output.write(isNew ? ++m_lastId : entry->second);
+        return isNew;
     }
 
     std::unordered_map<const Value*, std::uint32_t> m_written;
     std::uint32_t m_lastId = 0;
 };
 
-class FastMetaStreamWriterRefAsNeedImpl final : public FastMetaStreamWriterImpl {
+class RefAsNeedMarks {
 public:
-    explicit FastMetaStreamWriterRefAsNeedImpl(Ref<FastStreamOutput> stream)
-        : FastMetaStreamWriterImpl(std::move(stream), RefAsNeedTag) {}
+    static constexpr std::string_view Tag = RefAsNeedTag;
 
-private:
-    using Visited = std::unordered_set<const Value*>;
-
-    void beginTree(const Ref<Value>& root) override {
+    void beginTree(const Ref<Value>& root) {
         m_shared.clear();
         m_lastId = 0;
         Visited visited;
         scan(root, visited, 1);
     }
 
-    void beginAttribute() override {}
+    void beginAttribute(FastStreamOutput& output, std::u16string_view name) {
+        if (readsAsMark(output, name.size()))
+            mark(output, ++m_lastId);
+    }
 
-    bool beginObject(const Ref<Value>& node) override {
+    bool beginObject(FastStreamOutput& output, const Ref<Value>& node) {
         const auto entry = mayRecur(node) ? m_shared.find(node.data()) : m_shared.end();
-        if (entry == m_shared.end())
+        if (entry == m_shared.end()) {
+            if (const Collection* collection = node->asCollection();
+                collection && readsAsMark(output, collection->size()))
+                mark(output, ++m_lastId);
             return true;
+        }
         const bool isFirst = entry->second == 0;
         if (isFirst)
             entry->second = ++m_lastId;
-        output().write('#');
-        output().write(entry->second);
+        mark(output, entry->second);
         return isFirst;
+    }
+
+private:
+    using Visited = std::unordered_set<const Value*>;
+
+    // A reader takes a "#" after a tag for a mark. In the binary form the count that follows the tag of a
+    // collection or an attribute may begin with that byte, so such an object gets a mark of its own, which every
+    // reader takes for the first occurrence of an object.
+    static bool readsAsMark(const FastStreamOutput& output, std::size_t count) {
+        return !output.isText() && (count & 0xFF) == '#';
+    }
+
+    static void mark(FastStreamOutput& output, std::uint32_t id) {
+        output.write('#');
+        output.write(id);
     }
 
     void scan(const Ref<Value>& node, Visited& visited, unsigned level) {
@@ -113,12 +128,14 @@ private:
     std::uint32_t m_lastId = 0;
 };
 
+} // namespace
+
 Ref<FastMetaStreamWriter> FastMetaStreamWriter::create(const std::u16string& kind, Ref<FastStreamOutput> stream) {
     if (kind == u"NoRef")
-        return makeRef<FastMetaStreamWriterNoRefImpl>(std::move(stream));
+        return makeRef<FastMetaStreamWriterImpl<NoRefMarks>>(std::move(stream));
     if (kind == u"RefAsNeed")
-        return makeRef<FastMetaStreamWriterRefAsNeedImpl>(std::move(stream));
-    return makeRef<FastMetaStreamWriterWithRefImpl>(std::move(stream));
+        return makeRef<FastMetaStreamWriterImpl<RefAsNeedMarks>>(std::move(stream));
+    return makeRef<FastMetaStreamWriterImpl<WithRefMarks>>(std::move(stream));
 }
 
 } // namespace MetaStream

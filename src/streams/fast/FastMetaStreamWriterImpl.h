@@ -4,37 +4,125 @@
 #include "metaobjects/Pair.h"
 #include "metaobjects/Scalar.h"
 #include "metaobjects/Structure.h"
+#include "platform/StringUtilities.h"
 #include "platform/include/Limits.h"
 #include "streams/fast/FastMetaStreamWriter.h"
 
 namespace MetaStream {
 
-// The grammar. The reference modes differ only in how they mark objects.
-class FastMetaStreamWriterImpl : public FastMetaStreamWriter {
+// The grammar. The reference modes differ only in how they mark objects, which `Marks` says:
+//
+//     static constexpr std::string_view Tag;
+//     void beginTree(const Ref<Value>& root);
+//     void beginAttribute(FastStreamOutput& output, std::u16string_view name);
+//     // Writes the node's mark, if it gets one, and tells whether its body is to follow.
+//     bool beginObject(FastStreamOutput& output, const Ref<Value>& node);
+//
+// They are a template argument, not virtual calls, because a tree asks for a mark at every node.
+template <class Marks>
+class FastMetaStreamWriterImpl final : public FastMetaStreamWriter {
 public:
-    void write(Ref<MetaObjects::Value> root) final;
+    explicit FastMetaStreamWriterImpl(Ref<FastStreamOutput> stream) : m_stream(std::move(stream)) {
+        PRECONDITION(m_stream);
+        output().write(Marks::Tag.data(), static_cast<std::uint32_t>(Marks::Tag.size()));
+    }
 
-protected:
-    FastMetaStreamWriterImpl(Ref<FastStreamOutput> stream, std::string_view modeTag);
-
-    virtual void beginTree(const Ref<MetaObjects::Value>& root) = 0;
-    virtual void beginAttribute() = 0;
-
-    // Writes the node's mark, if it gets one, and tells whether its body is to follow.
-    virtual bool beginObject(const Ref<MetaObjects::Value>& node) = 0;
-
-    FastStreamOutput& output() const { return *m_stream.data(); }
+    void write(Ref<MetaObjects::Value> root) override {
+        m_emptyElements = 0;
+        m_marks.beginTree(root);
+        writeValue(root);
+    }
 
 private:
-    void writeValue(const Ref<MetaObjects::Value>& value);
-    void writeStructure(const MetaObjects::Structure& structure);
-    void writePair(const MetaObjects::Pair& pair);
-    void writeCollection(const MetaObjects::Collection& collection);
-    void writeDataValue(const DataValues::DataValue& value);
-    void open(char tag);
-    void close();
+    FastStreamOutput& output() const { return *m_stream.data(); }
+
+    void open(char tag) {
+        const char bytes[] = {'(', tag};
+        output().write(bytes, sizeof bytes);
+    }
+
+    void close() { output().write(')'); }
+
+    void writeValue(const Ref<MetaObjects::Value>& value) {
+        if (!value) {
+            output().write("00", 2);
+            return;
+        }
+        if (const MetaObjects::Scalar* scalar = value->asScalar()) {
+            open('s');
+            if (m_marks.beginObject(output(), value))
+                writeDataValue(scalar->value());
+        } else if (const MetaObjects::Structure* structure = value->asStructure()) {
+            open('S');
+            if (m_marks.beginObject(output(), value))
+                writeStructure(*structure);
+        } else if (const MetaObjects::Collection* collection = value->asCollection()) {
+            open('C');
+            if (m_marks.beginObject(output(), value))
+                writeCollection(*collection);
+        } else {
+            open('P');
+            if (m_marks.beginObject(output(), value))
+                writePair(*value->asPair());
+        }
+        close();
+    }
+
+    void writeStructure(const MetaObjects::Structure& structure) {
+        const Limits::NestingGuard level(m_depth);
+        for (const Ref<MetaObjects::Attribute>& attribute : structure.attributes()) {
+            open('A');
+            const std::u16string_view name = upToNul(attribute->name());
+            m_marks.beginAttribute(output(), name);
+            output().write(name);
+            writeValue(attribute->value());
+            close();
+        }
+    }
+
+    void writePair(const MetaObjects::Pair& pair) {
+        const Limits::NestingGuard level(m_depth);
+        writeValue(pair.first());
+        writeValue(pair.second());
+    }
+
+    void writeCollection(const MetaObjects::Collection& collection) {
+        const Limits::NestingGuard level(m_depth);
+        const MetaObjects::Collection::Elements& elements = collection.elements();
+        if (elements.size() > 0xFFFF)
+            throwStdRuntimeError("A collection of more than 65535 elements does not fit a FastMetaStream");
+
+        output().write(static_cast<std::uint16_t>(elements.size()));
+        for (std::size_t index = 0; index < elements.size(); ++index) {
+            if (!elements[index]) {
+                // They take no room here, but no reader would accept the stream.
+                Limits::checkEmptyElements(++m_emptyElements);
+                continue;
+            }
+            output().write('(');
+            output().write(static_cast<std::uint16_t>(index));
+            writeValue(elements[index]);
+            close();
+        }
+    }
+
+    void writeDataValue(const DataValues::DataValue& value) {
+        static constexpr std::string_view StateCharacters = " =?";
+        const char type = value.typeLetter();
+        if (value.state() >= StateCharacters.size())
+            throwStdRuntimeError("Unknown state for DataValue");
+
+        const char head[] = {'(', 'V', type, StateCharacters[value.state()]};
+        output().write(head, sizeof head);
+        if (type == 'N')
+            output().write(static_cast<double>(value.asFloat80()));
+        else
+            output().write(value.viewAsWString(m_scratch));
+        close();
+    }
 
     Ref<FastStreamOutput> m_stream;
+    Marks m_marks;
     unsigned m_depth = 0;
     std::size_t m_emptyElements = 0;
     std::u16string m_scratch;

@@ -5,6 +5,7 @@
 #include "streams/fast/FastStreamFormat.h"
 
 #include <bit>
+#include <optional>
 
 namespace MetaStream {
 
@@ -38,18 +39,29 @@ protected:
 
 namespace {
 
-std::uint32_t parseHex(std::string_view digits) {
+// Nothing when a character is no hexadecimal digit.
+std::optional<std::uint32_t> hexNumber(std::string_view digits) {
     std::uint32_t value = 0;
     for (const char digit : digits) {
         if (hexDigitValue(digit) > 0xF)
-            throwStdRuntimeError("Invalid hexadecimal digit in the FastMetaStream");
+            return std::nullopt;
         value = value << 4 | hexDigitValue(digit);
     }
     return value;
 }
 
+std::uint32_t parseHex(std::string_view digits) {
+    const std::optional<std::uint32_t> value = hexNumber(digits);
+    if (!value)
+        throwStdRuntimeError("Invalid hexadecimal digit in the FastMetaStream");
+    return *value;
+}
+
+// The magic comes first, but no byte beyond the caller's is read for it: a shorter buffer that begins as a magic
+// does is too short rather than of an unknown type.
 void checkMagic(std::string_view bytes) {
-    if (!bytes.starts_with(TextMagic) && !bytes.starts_with(BinaryMagic))
+    const std::string_view start = bytes.substr(0, TextMagic.size());
+    if (!TextMagic.starts_with(start) && !BinaryMagic.starts_with(start))
         throwStdRuntimeError("Attempted to create a FastStreamInput from an unknown buffer type");
 }
 
@@ -102,8 +114,9 @@ Ref<FastStreamInput> FastStreamInput::create(const char* buffer, bool copy) {
     const std::string_view text = buffer;
     checkMagic(text);
     checkSize(text.size() >= TagOffset);
-    const std::size_t claimed = parseHex(text.substr(LengthOffset, LengthDigits));
-    return create(buffer, static_cast<int>(std::min(claimed, text.size())), copy);
+    const std::optional<std::uint32_t> claimed = hexNumber(text.substr(LengthOffset, LengthDigits));
+    checkSize(claimed.has_value());
+    return create(buffer, static_cast<int>(std::min<std::size_t>(*claimed, text.size())), copy);
 }
 
 } // namespace MetaStream
