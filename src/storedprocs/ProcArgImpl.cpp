@@ -15,7 +15,7 @@ namespace Odbc = Host::Odbc;
 namespace StoredProcs {
 
 ProcArgImpl::ProcArgImpl(ArgumentDescription description)
-    : m_description(std::move(description)), m_type(Odbc::presentedType(m_description.driverType)) {}
+    : m_description(std::move(description)), m_type(presentedType(m_description.driverType)) {}
 
 bool ProcArgImpl::reset() {
     if (!isTextType(m_type) && !isNumberType(m_type))
