@@ -10,8 +10,20 @@ namespace {
 
 static_assert(std::is_same_v<Length, SQLLEN> && std::is_same_v<Code, SQLRETURN>);
 
-constexpr short Db2Blob = -98;
-constexpr short Db2Clob = -99;
+static_assert(Success == SQL_SUCCESS);
+static_assert(SuccessWithInfo == SQL_SUCCESS_WITH_INFO);
+static_assert(NoData == SQL_NO_DATA);
+static_assert(Error == SQL_ERROR);
+static_assert(NullData == SQL_NULL_DATA);
+
+static_assert(static_cast<short>(ValueType::Char) == SQL_C_CHAR);
+static_assert(static_cast<short>(ValueType::Long) == SQL_C_LONG);
+static_assert(static_cast<short>(ValueType::Short) == SQL_C_SHORT);
+static_assert(static_cast<short>(ValueType::Double) == SQL_C_DOUBLE);
+static_assert(static_cast<short>(ValueType::Default) == SQL_C_DEFAULT);
+static_assert(static_cast<short>(ValueType::Binary) == SQL_C_BINARY);
+static_assert(static_cast<short>(ValueType::SignedLong) == SQL_C_SLONG);
+static_assert(static_cast<short>(ValueType::SignedBigInt) == SQL_C_SBIGINT);
 
 template <class Call>
 Code dispatch(std::string_view function, void* handle, Call call) {
@@ -26,12 +38,6 @@ SQLCHAR* text(const char* value) {
 } // namespace
 
 #define ODBC_CALL(function, ...) dispatch(#function, m_handle, [&] { return function(__VA_ARGS__); })
-
-short presentedType(short driverType) {
-    if (driverType == SQL_LONGVARCHAR)
-        return Db2Clob;
-    return driverType == SQL_VARBINARY || driverType == SQL_LONGVARBINARY ? Db2Blob : driverType;
-}
 
 Code Handle::allocateBelow(const Handle* parent) {
     return ODBC_CALL(SQLAllocHandle, m_type, parent ? parent->m_handle : nullptr, &m_handle);

@@ -31,10 +31,6 @@ enum class ValueType : short {
     SignedBigInt = -25
 };
 
-// Only DB2 has codes of its own for large objects. This presents the standard codes as those, and any other as it
-// is.
-short presentedType(short driverType);
-
 // When set, it is given every call in place of the driver manager, and may pass it on. Tests script with it what no
 // real driver can be made to do.
 using StandIn = std::function<Code(std::string_view function, void* handle, const std::function<Code()>& call)>;

@@ -1,6 +1,7 @@
 #include "storedprocs/Catalogue.h"
 
 #include "platform/Encodings.h"
+#include "storedprocs/CheckOdbc.h"
 #include "storedprocs/StatementUse.h"
 
 #include <limits>

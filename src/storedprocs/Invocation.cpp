@@ -30,21 +30,28 @@ StoredProcImpl::Invocation::Invocation(StoredProcImpl& procedure) : m_procedure(
             m_callersValues.emplace_back(arg, arg->value());
 }
 
+// Each repeat reconnects and starts again from the caller's values. A first try that fails in the execution itself
+// gets two repeats, one that fails in any other way gets one, and a call that the database has carried out gets
+// none.
 int StoredProcImpl::Invocation::run() {
-    try {
-        const std::optional<int> result = execute(true);
-        return result ? *result : repeat();
-    } catch (const std::exception&) {
-        if (m_isFinal)
-            throw;
+    unsigned repeatsLeft = 1;
+    for (bool firstTry = true;; firstTry = false) {
+        try {
+            if (const std::optional<int> result = execute(firstTry))
+                return *result;
+            repeatsLeft = 2;
+        } catch (const std::exception&) {
+            if (m_isFinal || repeatsLeft == 0)
+                throw;
+        }
+        --repeatsLeft;
+        restoreCallersValues();
     }
-    return repeat();
 }
 
-int StoredProcImpl::Invocation::repeat() {
+void StoredProcImpl::Invocation::restoreCallersValues() {
     for (const auto& [arg, value] : m_callersValues)
         arg->restore(value);
-    return *execute(false);
 }
 
 std::optional<int> StoredProcImpl::Invocation::execute(bool firstTry) {

@@ -14,7 +14,7 @@ public:
 private:
     // Nothing when a first try fails in the execution itself. Any other failure throws.
     std::optional<int> execute(bool firstTry);
-    int repeat();
+    void restoreCallersValues();
 
     void prepareAndBind(Host::Odbc::Statement& statement);
     int readOutputs();

@@ -15,7 +15,7 @@ namespace Odbc = Host::Odbc;
 namespace StoredProcs {
 
 ProcArgImpl::ProcArgImpl(ArgumentDescription description)
-    : m_description(std::move(description)), m_type(Odbc::presentedType(m_description.driverType)) {}
+    : m_description(std::move(description)), m_type(presentedType(m_description.driverType)) {}
 
 bool ProcArgImpl::reset() {
     if (!isTextType(m_type) && !isNumberType(m_type))
@@ -66,17 +66,21 @@ bool ProcArgImpl::getValue(int& value) const { return getNumber(value); }
 bool ProcArgImpl::getValue(short& value) const { return getNumber(value); }
 // clang-format on
 
-// The narrow setters have the same check with two names the other way round.
 void ProcArgImpl::checkTextType() const {
     PRECONDITION_AS("m_type == SQL_CHAR || m_type == SQL_VARCHAR || m_type == SQL_CLOB || m_type == SQL_BLOB || "
                     "m_type == SQL_DATETIME || m_type == SQL_TIME || m_type == SQL_TIMESTAMP",
                     isTextType(m_type));
 }
 
+// The narrow setters have the same check with two names the other way round.
 bool ProcArgImpl::setText(std::string_view text) {
     PRECONDITION_AS("m_type == SQL_CHAR || m_type == SQL_VARCHAR || m_type == SQL_BLOB || m_type == SQL_CLOB || "
                     "m_type == SQL_DATETIME || m_type == SQL_TIME || m_type == SQL_TIMESTAMP",
                     isTextType(m_type));
+    return storeText(text);
+}
+
+bool ProcArgImpl::storeText(std::string_view text) {
     if (std::cmp_greater_equal(text.size(), getLength())) {
         clear();
         throwRuntimeError("Input string  exceeds " + narrowLatin1(getName()) + " argument length of" +
@@ -88,7 +92,7 @@ bool ProcArgImpl::setText(std::string_view text) {
 
 bool ProcArgImpl::setValue(const std::u16string& value) {
     checkTextType();
-    return setText(TextConverter::getConverter("DB")->translate(value));
+    return storeText(TextConverter::getConverter("DB")->translate(value));
 }
 
 bool ProcArgImpl::setValue(const Ref<Serializable>& object) {

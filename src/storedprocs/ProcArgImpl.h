@@ -80,6 +80,8 @@ private:
 
     void checkTextType() const;
     bool setText(std::string_view text);
+    // Its callers have checked the type.
+    bool storeText(std::string_view text);
     void clear();
 
     bool isOutput() const { return getMode() == SQL_PARAM_INPUT_OUTPUT || getMode() == SQL_PARAM_OUTPUT; }

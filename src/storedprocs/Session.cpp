@@ -5,7 +5,7 @@
 #include "platform/Encodings.h"
 #include "platform/ErrorLog.h"
 #include "platform/StringUtilities.h"
-#include "storedprocs/StatementUse.h"
+#include "storedprocs/CheckOdbc.h"
 
 namespace Odbc = Host::Odbc;
 

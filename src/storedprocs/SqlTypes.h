@@ -25,6 +25,17 @@ inline constexpr short SQL_PARAM_INPUT = 1;
 inline constexpr short SQL_PARAM_INPUT_OUTPUT = 2;
 inline constexpr short SQL_PARAM_OUTPUT = 4;
 
+// Only DB2 has codes of its own for large objects. Other drivers give the standard codes for long text, variable
+// binary and long binary, which are presented as DB2's; any other code is presented as it is.
+constexpr short presentedType(short driverType) {
+    constexpr short LongText = -1;
+    constexpr short VariableBinary = -3;
+    constexpr short LongBinary = -4;
+    if (driverType == LongText)
+        return SQL_CLOB;
+    return driverType == VariableBinary || driverType == LongBinary ? SQL_BLOB : driverType;
+}
+
 constexpr bool isDateOrTime(short type) {
     return type == SQL_DATETIME || type == SQL_TIME || type == SQL_TIMESTAMP;
 }

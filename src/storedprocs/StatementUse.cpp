@@ -1,12 +1,8 @@
 #include "storedprocs/StatementUse.h"
 
-namespace StoredProcs {
+#include "storedprocs/CheckOdbc.h"
 
-void checkOdbc(Host::Odbc::Code rc, const char* what, SourceLine where) {
-    if (rc != Host::Odbc::Success)
-        throwRuntimeError(std::string("StoredProcLibrary: Failed to ") + what + " (rc=" + std::to_string(rc) + ")",
-                          where);
-}
+namespace StoredProcs {
 
 StatementUse::~StatementUse() {
     if (m_isReset)

@@ -1,12 +1,8 @@
 #pragma once
 
 #include "host/Odbc.h"
-#include "platform/include/ErrorMsg.h"
 
 namespace StoredProcs {
-
-// Throws std::runtime_error, "StoredProcLibrary: Failed to <what> (rc=<rc>)", for anything but plain success.
-void checkOdbc(Host::Odbc::Code rc, const char* what, SourceLine where = SourceLine());
 
 // One use of a statement. However it ends, the statement is left bound to nothing, so it must be declared after the
 // buffers that it binds.

@@ -18,8 +18,8 @@ public:
     // disconnected until the next time.
     static Ref<StoredProcLibrary> instance(bool reconnect);
 
-    // The second tries again after a reconnection.
-    Ref<StoredProc> findStoredProc(const std::u16string& name);
+    // Reads the descriptions of the procedure's arguments if they are not yet known. When the lookup fails, it
+    // reconnects and tries once more.
     Ref<StoredProc> getStoredProc(const std::u16string& name);
 
     Host::Odbc::Statement& statementHandle() { return session().statement(); }
@@ -29,6 +29,10 @@ private:
         Catalogue::QualifiedName origin;
         Ref<StoredProcImpl> procedure;
     };
+
+    // One try, which throws when there is no connection, the catalogue lacks the name or its arguments cannot be
+    // read.
+    Ref<StoredProc> findStoredProc(const std::u16string& name);
 
     Session& session();
     void reconnect();

@@ -14,7 +14,6 @@ std::vector<std::u16string> argumentsOf(const Ref<StoredProc>& procedure) {
     std::vector<std::u16string> names;
     for (unsigned i = 0; i < impl.getArgCount(); ++i)
         names.push_back(impl.argumentAt(i)->getName());
-    EXPECT_THROW(impl.argumentAt(impl.getArgCount()), std::logic_error);
     return names;
 }
 
@@ -24,6 +23,7 @@ TEST_F(Library, AProcedureIsSharedAndHasOnlyItsOwnArguments) {
     const Ref<StoredProc> found = procedure(u"a_b");
     EXPECT_EQ(found->getName(), u"A_B");
     EXPECT_THAT(argumentsOf(found), ElementsAre(u"MINE", u"RESULT", u"STATUS"));
+    EXPECT_THROW(dynamic_cast<StoredProcImpl&>(*found).argumentAt(3), std::logic_error);
     EXPECT_EQ(procedure(u"A_B").data(), found.data());
     EXPECT_EQ(callCount["SQLProcedureColumns"], 1);
     EXPECT_EQ(procedure(u"o'brien")->invoke(), 7);

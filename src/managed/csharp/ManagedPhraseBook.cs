@@ -9,24 +9,18 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         {
         }
 
-        private enum GetMode
-        {
-            GET,
-            MUST_GET,
-        }
-
         /// <summary>The phrase for a code, or "*!*!*! Cannot find phrase - " and the code.</summary>
         /// <exception cref="System.ApplicationException">The files cannot be loaded.</exception>
-        public static string Get(string code) => Helper(code, GetMode.GET);
+        public static string Get(string code) => Phrase(code, mustExist: false);
 
         /// <summary>The phrase for a code.</summary>
         /// <exception cref="System.ApplicationException">There is none, or the files cannot be loaded.</exception>
-        public static string MustGet(string code) => Helper(code, GetMode.MUST_GET);
+        public static string MustGet(string code) => Phrase(code, mustExist: true);
 
-        private static string Helper(string code, GetMode mode)
+        private static string Phrase(string code, bool mustExist)
         {
             NativeText phrase;
-            NativeMethods.ravelin_phrase(NotNull(code, nameof(code)), mode == GetMode.MUST_GET, out phrase).Check();
+            NativeMethods.ravelin_phrase(NotNull(code, nameof(code)), mustExist, out phrase).Check();
             return phrase.ToString();
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "streams/fast/FastMetaStreamReader.h"
+#include "platform/include/Ref.h"
 
 #include <cstdint>
 #include <mutex>
@@ -39,12 +39,6 @@ struct HeldRef final : Held {
 
     const Ref<T> ref;
 };
-
-using HeldTree = HeldRef<MetaObjects::Value>;
-
-inline HeldTree* readTree(Ref<MetaStream::FastStreamInput> input) {
-    return new HeldTree(MetaStream::FastMetaStreamReader::create(std::move(input))->read());
-}
 
 // The library serves one thread at a time, and the runtime's finaliser thread releases handles whenever it likes.
 inline constinit std::mutex s_lock;

@@ -1,4 +1,4 @@
-#include "managed/native/Boundary.h"
+#include "managed/native/HeldTree.h"
 
 #include "metaobjects/Collection.h"
 #include "metaobjects/MetaObjectNavigatorImpl.h"

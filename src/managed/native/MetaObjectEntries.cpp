@@ -1,4 +1,4 @@
-#include "managed/native/Boundary.h"
+#include "managed/native/HeldTree.h"
 
 #include "host/Ansi.h"
 #include "metaobjects/Collection.h"

@@ -1,4 +1,4 @@
-#include "managed/native/Boundary.h"
+#include "managed/native/HeldTree.h"
 
 #include "storedprocs/StoredProc.h"
 
