@@ -106,8 +106,9 @@ std::string formatWhole(double number) {
     if (std::isnan(number))
         return "nan";
     const double whole = std::round(number);
+    // Negative zero keeps its sign, as the C library writes it, so that "-0" reads back as itself.
     if (whole == 0)
-        return number < 0 ? "-0" : "0";
+        return std::signbit(number) ? "-0" : "0";
     if (std::abs(whole) < TwoToThe63)
         return format(static_cast<std::int64_t>(whole));
     return format(whole, std::chars_format::fixed, 0);

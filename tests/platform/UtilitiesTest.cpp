@@ -40,10 +40,15 @@ TEST(Numbers, AWholeTextIsOneDecimalNumberOrNothing) {
 }
 
 TEST(Numbers, TheWholeFormRoundsHalvesAwayFromZero) {
-    const std::pair<double, const char*> cases[] = {{2.5, "3"},   {-2.5, "-3"},
-                                                    {0.5, "1"},   {0.49999999999999994, "0"},
-                                                    {-0.4, "-0"}, {1e20, "100000000000000000000"},
-                                                    {NAN, "nan"}, {-HUGE_VAL, "-inf"}};
+    const std::pair<double, const char*> cases[] = {{2.5, "3"},
+                                                    {-2.5, "-3"},
+                                                    {0.5, "1"},
+                                                    {0.49999999999999994, "0"},
+                                                    {-0.4, "-0"},
+                                                    {-0.0, "-0"},
+                                                    {1e20, "100000000000000000000"},
+                                                    {NAN, "nan"},
+                                                    {-HUGE_VAL, "-inf"}};
     for (const auto& [number, text] : cases)
         EXPECT_EQ(formatWhole(number), text);
     EXPECT_EQ(formatWhole(std::numeric_limits<double>::lowest()).size(), 310U);
