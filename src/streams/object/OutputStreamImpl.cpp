@@ -10,18 +10,22 @@ namespace {
 
 constexpr std::uint16_t Version = 1;
 
-} // namespace
-
-std::string OutputStreamImpl::fieldName(std::u16string_view name) {
-    return fieldName(toUTF8(name));
-}
-
-std::string OutputStreamImpl::fieldName(std::string bytes) {
-    RecordWriter::checkedName(bytes);
+std::string withinLength(std::string bytes) {
     if (bytes.size() > MaxFieldLength)
         throwStdRuntimeError("A name in an object stream cannot be longer than " + std::to_string(MaxFieldLength) +
                              " bytes");
     return bytes;
+}
+
+} // namespace
+
+std::string OutputStreamImpl::fieldName(std::u16string_view name) {
+    return withinLength(RecordWriter::checkedName(name));
+}
+
+std::string OutputStreamImpl::fieldName(std::string bytes) {
+    RecordWriter::checkedName(bytes);
+    return withinLength(std::move(bytes));
 }
 
 void OutputStreamImpl::writeHeader() {
