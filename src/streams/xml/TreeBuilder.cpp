@@ -60,10 +60,6 @@ void keepingError(std::exception_ptr& error, Step step) {
 
 } // namespace
 
-void throwXMLReaderException(const std::string& text, SourceLine where) {
-    throwTyped<XMLReader::XMLReaderException>("XMLReaderException", text, where);
-}
-
 TreeBuilder::TreeBuilder() : m_frames(1) {}
 
 Ref<Value> TreeBuilder::result() {

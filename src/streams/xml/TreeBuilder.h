@@ -10,8 +10,6 @@
 
 namespace MetaObjects {
 
-[[noreturn]] void throwXMLReaderException(const std::string& text, SourceLine where = SourceLine());
-
 // Builds a tree from the events of a document that has been through the ReferenceMask.
 //
 // An element that makes no sense does not stop the parse. Its error travels up with the result instead, because a
