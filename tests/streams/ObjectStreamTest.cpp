@@ -527,6 +527,10 @@ TEST_F(ObjectStream, TheMetaReaderServesFieldsByName) {
     EXPECT_FAILS(is.read(u"1", big), std::logic_error, "assertion value failed");
     is.arrayEnd();
     EXPECT_FAILS(is.read(u"none"), std::runtime_error, StartsWith("Can't create business object"));
+    // An object that fails leaves the reader in the structure around it.
+    std::int32_t after = 0;
+    is.read(u"c", after);
+    EXPECT_EQ(after, 300);
 }
 
 TEST_F(ObjectStream, BothKindsKeepToTheLimits) {

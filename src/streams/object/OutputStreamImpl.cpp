@@ -40,13 +40,13 @@ void OutputStreamImpl::writeObject(Name name, Ref<const Serializable> object) {
     }
     const std::string className = fieldName(object->className());
     if (const auto known = m_objectIds.find(object.data()); known != m_objectIds.end()) {
-        m_records.line("(objref\t", className, '\t', field, '\t', known->second.id, ')');
+        m_records.line("(objref\t", className, '\t', field, '\t', known->second.node, ')');
         return;
     }
 
     const Limits::NestingGuard level(m_level);
     const auto id = static_cast<std::uint32_t>(m_objectIds.size() + 1);
-    m_objectIds.emplace(object.data(), Written{object, id});
+    m_objectIds.emplace(object.data(), Written<std::uint32_t>{object, id});
     m_records.line("(object\t", className, '\t', field, '\t', id);
     object->write(*this);
     m_records.line(')');
