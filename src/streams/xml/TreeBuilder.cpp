@@ -170,7 +170,7 @@ void TreeBuilder::addChild(Frame& child) {
         } else if (Pair* pair = parent.node->asPair()) {
             parent.children == 1 ? pair->setFirst(std::move(child.node)) : pair->setSecond(std::move(child.node));
         } else if (Collection* collection = parent.node->asCollection(); child.kind == Kind::Null) {
-            Limits::checkEmptyElements(++m_emptyElements);
+            m_emptyElements.spend();
             collection->resize(collection->size() + 1);
         } else {
             collection->add(std::move(child.node));
