@@ -1,22 +1,18 @@
 #pragma once
 
-#include "datavalues/DataValue.h"
+#include "datavalues/BasicDataValue.h"
 
 namespace DataValues {
 
 // A number with the precision of a double.
-class NumericValue final : public DataValue {
+class NumericValue final : public BasicDataValue<NumericValue> {
 public:
     static constexpr const char16_t* TypeName = u"NumericValue";
 
-    NumericValue() : DataValue(NoValue) {}
-    explicit NumericValue(long double value) : DataValue(HasValue), m_number(static_cast<double>(value)) {}
+    NumericValue() : BasicDataValue(NoValue) {}
+    explicit NumericValue(long double value) : BasicDataValue(HasValue), m_number(static_cast<double>(value)) {}
 
-    DataValue& assign(const DataValue& other) override { return *this = dynamic_cast<const NumericValue&>(other); }
     short compare(const DataValue& other) const override;
-    Ref<DataValue> clone() const override { return makeRef<NumericValue>(*this); }
-    std::u16string typeName() const override { return TypeName; }
-    char typeLetter() const override { return 'N'; }
 
     std::uint32_t asUint32() const override;
     std::int64_t asInt64() const override;

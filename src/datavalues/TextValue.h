@@ -1,21 +1,17 @@
 #pragma once
 
-#include "datavalues/DataValue.h"
+#include "datavalues/BasicDataValue.h"
 
 namespace DataValues {
 
-class TextValue final : public DataValue {
+class TextValue final : public BasicDataValue<TextValue> {
 public:
     static constexpr const char16_t* TypeName = u"TextValue";
 
-    TextValue() : DataValue(NoValue) {}
-    explicit TextValue(std::u16string text) : DataValue(HasValue), m_text(std::move(text)) {}
+    TextValue() : BasicDataValue(NoValue) {}
+    explicit TextValue(std::u16string text) : BasicDataValue(HasValue), m_text(std::move(text)) {}
 
-    DataValue& assign(const DataValue& other) override { return *this = dynamic_cast<const TextValue&>(other); }
     short compare(const DataValue& other) const override { return compareAsText(other); }
-    Ref<DataValue> clone() const override { return makeRef<TextValue>(*this); }
-    std::u16string typeName() const override { return TypeName; }
-    char typeLetter() const override { return 'T'; }
 
     // The trimmed text must be one number. asUint32 keeps its low 32 bits.
     std::uint32_t asUint32() const override;

@@ -88,13 +88,10 @@ public:
         return child.place ? child.place->data() : nullptr;
     }
 
-    // Adds to `total` the empty elements that putting a child into the parent would leave before it.
-    std::size_t countGap(const Value& parent, std::size_t total) const {
-        if (m_kind == Index)
-            total += m_index - std::min(m_index, parent.asCollection()->size());
-        if (total > Limits::MaxEmptyElements)
+    // Counts the empty elements that putting a child into the parent would leave before it.
+    void countGap(const Value& parent, Limits::EmptyElementBudget& emptyElements) const {
+        if (m_kind == Index && !emptyElements.trySpend(m_index - std::min(m_index, parent.asCollection()->size())))
             failOnIndex();
-        return total;
     }
 
     void put(Value& parent, Ref<Value> child) const {
@@ -199,16 +196,18 @@ Ref<Value> MetaObjectNavigatorImpl::retrieveValue(std::u16string_view path, cons
 
 Ref<Value> MetaObjectNavigatorImpl::createValue(std::u16string_view path, const Ref<Value>& value) {
     checkLength(path);
-    return build(path, value, 0);
+    Limits::EmptyElementBudget emptyElements;
+    return build(path, value, emptyElements);
 }
 
 Ref<Value> MetaObjectNavigatorImpl::build(std::u16string_view path, const Ref<Value>& value,
-                                          std::size_t emptyElements) const {
+                                          Limits::EmptyElementBudget& emptyElements) const {
     if (path.empty())
         return m_cloneValues ? value->clone() : value;
     const Component head(takeUntil(path, u'.'));
     Ref<Value> parent = head.newParent();
-    head.put(*parent, build(path, value, head.countGap(*parent, emptyElements)));
+    head.countGap(*parent, emptyElements);
+    head.put(*parent, build(path, value, emptyElements));
     return parent;
 }
 
@@ -227,10 +226,13 @@ bool MetaObjectNavigatorImpl::storeValue(std::u16string_view path, const Ref<Val
             parent = child;
             continue;
         }
-        if (value)
-            head.put(*parent, build(path, value, head.countGap(*parent, 0)));
-        else if (path.empty())
+        if (value) {
+            Limits::EmptyElementBudget emptyElements;
+            head.countGap(*parent, emptyElements);
+            head.put(*parent, build(path, value, emptyElements));
+        } else if (path.empty()) {
             head.remove(*parent);
+        }
         return true;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "metaobjects/MetaObjectNavigator.h"
+#include "platform/include/Limits.h"
 
 #include <utility>
 
@@ -18,7 +19,8 @@ public:
 
 private:
     // `emptyElements` counts those that the whole path adds.
-    Ref<Value> build(std::u16string_view path, const Ref<Value>& value, std::size_t emptyElements) const;
+    Ref<Value> build(std::u16string_view path, const Ref<Value>& value,
+                     Limits::EmptyElementBudget& emptyElements) const;
 
     bool m_cloneValues = true;
     unsigned m_depth = 0; // Of the dump or the copy under way.

@@ -10,7 +10,7 @@ namespace MetaObjects {
 
 class TransmuterImpl : public Transmuter {
 public:
-    // The record of one line; it stands on its own, because the index tables read it too.
+    // So that TransmuterImpl::Mapping names the record of one mapping line, which the kinds of transmuter apply.
     using Mapping = MetaObjects::Mapping;
 
     unsigned load(const std::u16string& fileName) override;

@@ -15,13 +15,12 @@ void TransmuterLayoutImpl::apply(const Mapping& mapping, const Ref<Value>& sourc
     // Brackets take the table's positions in their order, those with a fixed index included.
     const std::u16string path = indices.substituteWildcards(mapping.targetTemplate);
     std::size_t arrayno = 0;
-    std::size_t emptyElements = 0;
+    Limits::EmptyElementBudget emptyElements;
     for (std::size_t bracket = path.find(u'['); bracket != path.npos; bracket = path.find(u'[', bracket + 1)) {
         const Ref<Value> node = m_navigator.retrieveValue(path.substr(0, bracket), m_target);
         Collection* collection = node ? node->asCollection() : nullptr;
         if (const unsigned limit = indices.limit(arrayno); collection && limit > 1) {
-            emptyElements += limit - std::min(limit, collection->size());
-            Limits::checkEmptyElements(emptyElements);
+            emptyElements.spend(limit - std::min(limit, collection->size()));
             collection->set(limit - 1, {});
         }
         ++arrayno;

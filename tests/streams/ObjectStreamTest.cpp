@@ -409,6 +409,7 @@ TEST_F(ObjectStream, AWriterRefusesWhatItsReaderCouldNotTakeApart) {
     const Refusal refusals[] = {
         {Text, named(u"a\tb"), typeid(std::runtime_error), tab},
         {Text, named(u"a\nb"), typeid(std::runtime_error), tab},
+        {Text, named(u"a\0b"s), typeid(std::runtime_error), tab},
         {Text, [](OutputStream& os) { os.writeClass("a\tb", 1); }, typeid(std::runtime_error), tab},
         {Text, named(std::u16string(256, u'é')), typeid(std::runtime_error), HasSubstr("longer than 511 bytes")},
         {Text, nuls[0], typeid(std::runtime_error), nul},
@@ -417,6 +418,7 @@ TEST_F(ObjectStream, AWriterRefusesWhatItsReaderCouldNotTakeApart) {
         // A tree is refused whole, however much of it would be fine.
         {Meta, inObject(named(u"zz\tb")), typeid(std::runtime_error), tab},
         {Meta, inObject(named(u"a\nb")), typeid(std::runtime_error), tab},
+        {Meta, inObject(named(u"a\0b"s)), typeid(std::runtime_error), tab},
         {Meta, inObject(named(std::u16string(231, u'n'))), typeid(std::logic_error),
          testing::Eq("assertion str.size()<=230 failed")},
         {Meta, inObject(named(u"")), typeid(std::runtime_error), unnamed},
@@ -525,6 +527,10 @@ TEST_F(ObjectStream, TheMetaReaderServesFieldsByName) {
     EXPECT_FAILS(is.read(u"1", big), std::logic_error, "assertion value failed");
     is.arrayEnd();
     EXPECT_FAILS(is.read(u"none"), std::runtime_error, StartsWith("Can't create business object"));
+    // An object that fails leaves the reader in the structure around it.
+    std::int32_t after = 0;
+    is.read(u"c", after);
+    EXPECT_EQ(after, 300);
 }
 
 TEST_F(ObjectStream, BothKindsKeepToTheLimits) {

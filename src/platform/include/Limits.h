@@ -41,4 +41,25 @@ private:
     unsigned& m_depth;
 };
 
+// Counts the empty collection elements of one stored path or one read against MaxEmptyElements.
+class EmptyElementBudget {
+public:
+    // Throws as checkEmptyElements once the count passes the limit.
+    void spend(std::size_t count = 1, SourceLine where = SourceLine()) {
+        m_spent += count;
+        checkEmptyElements(m_spent, where);
+    }
+
+    // False, and nothing counted, where the count would pass the limit.
+    bool trySpend(std::size_t count) {
+        if (m_spent + count > MaxEmptyElements)
+            return false;
+        m_spent += count;
+        return true;
+    }
+
+private:
+    std::size_t m_spent = 0;
+};
+
 } // namespace Limits

@@ -20,17 +20,17 @@ void InputMetaStreamImpl::readHeader() {
 void InputMetaStreamImpl::setRoot(Ref<Value> value) {
     ASSERTION(value);
     ASSERTION(value->asStructure());
-    m_currentMetaObject = std::move(value);
+    m_fields.setCurrent(std::move(value));
 }
 
 void InputMetaStreamImpl::readObject(Name name, Ref<Serializable>& object) {
-    if (!m_currentMetaObject) {
+    if (!m_fields.current()) {
         fillObject(readMetaValue(), object);
         return;
     }
 
     Ref<Attribute> attribute;
-    if (const Structure* structure = m_currentMetaObject->asStructure()) {
+    if (const Structure* structure = m_fields.current()->asStructure()) {
         attribute = structure->getAttribute(name);
         if (!attribute)
             return;
@@ -53,10 +53,9 @@ void InputMetaStreamImpl::fillObject(Ref<Value> structure, Ref<Serializable>& ob
     ASSERTION_AS("m_currentMetaObject", structure);
     ASSERTION_AS("m_currentMetaObject->asStructure()", structure->asStructure());
     const Limits::NestingGuard level(m_level);
-    Ref<Value> saved = std::exchange(m_currentMetaObject, std::move(structure));
+    const NodeCursor::Scope fields(m_fields, std::move(structure));
     const Ref<Serializable> target = object ? object : createBusinessObject();
     target->read(*this);
-    m_currentMetaObject = std::move(saved);
     object = target;
 }
 
@@ -76,10 +75,10 @@ void InputMetaStreamImpl::readClass(std::string& className, std::uint16_t& versi
 }
 
 bool InputMetaStreamImpl::readData(Name name, Ref<Serializable>& value) {
-    if (!m_currentMetaObject)
+    if (!m_fields.current())
         return false;
     const Ref<Value> field = findField(name);
-    if (!field && m_currentMetaObject->asStructure())
+    if (!field && m_fields.current()->asStructure())
         throwStdRuntimeError("Couldn't find attribute value for " + toUTF8(name));
     ASSERTION_AS("value", field);
     if (!field->asScalar())
@@ -92,36 +91,36 @@ void InputMetaStreamImpl::read(Name name, std::string& value) {
     value = toUTF8(getFieldValue(name).asWString());
 }
 
+// Outside every object there is no array either, and the count stays as it is.
 void InputMetaStreamImpl::arrayBegin(Name name, std::uint32_t& count) {
-    m_stack.push_back(m_currentMetaObject);
-    if (!m_currentMetaObject)
-        return;
-    ASSERTION(m_currentMetaObject->asStructure());
-    const Attribute* attribute = m_currentMetaObject->asStructure()->find(name);
-    ASSERTION(attribute);
-    const Ref<Value>& value = attribute->value();
-    ASSERTION(value);
-    ASSERTION(value->asCollection());
-    count = value->asCollection()->size();
-    m_currentMetaObject = value;
+    Ref<Value> array;
+    if (const Ref<Value>& current = m_fields.current()) {
+        ASSERTION_AS("m_currentMetaObject->asStructure()", current->asStructure());
+        const Attribute* attribute = current->asStructure()->find(name);
+        ASSERTION(attribute);
+        const Ref<Value>& value = attribute->value();
+        ASSERTION(value);
+        ASSERTION(value->asCollection());
+        count = value->asCollection()->size();
+        array = value;
+    }
+    m_fields.enter(std::move(array));
 }
 
 void InputMetaStreamImpl::arrayEnd() {
-    ASSERTION_AS("m_stack.size()>0", !m_stack.empty());
-    m_currentMetaObject = std::move(m_stack.back());
-    m_stack.pop_back();
+    m_fields.leave();
 }
 
 Ref<Value> InputMetaStreamImpl::findField(Name name) const {
-    if (const Structure* structure = m_currentMetaObject->asStructure())
+    if (const Structure* structure = m_fields.current()->asStructure())
         return structure->getValue(name);
-    const Collection& array = *m_currentMetaObject->asCollection();
+    const Collection& array = *m_fields.current()->asCollection();
     const ScannedInteger index = scanInteger(name);
     return !index.overflowed && index.wrapped() < array.size() ? array.get(index.wrapped()) : Ref<Value>();
 }
 
 const DataValues::DataValue& InputMetaStreamImpl::getFieldValue(Name name) const {
-    ASSERTION(m_currentMetaObject);
+    ASSERTION_AS("m_currentMetaObject", m_fields.current());
     const Ref<Value> value = findField(name);
     ASSERTION(value);
     ASSERTION(value->asScalar());

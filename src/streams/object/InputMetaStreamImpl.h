@@ -2,8 +2,7 @@
 
 #include "streams/object/InputStreamImpl.h"
 #include "streams/object/MetaTreeReader.h"
-
-#include <vector>
+#include "streams/object/NodeCursor.h"
 
 // Reads the meta object stream: the tree of a top-level object is read whole, and its fields are then served by
 // name.
@@ -60,7 +59,6 @@ private:
     Ref<Serializable> createBusinessObject() const;
 
     ObjectStreams::MetaTreeReader m_trees{m_records, m_version};
-    Ref<MetaObjects::Value> m_currentMetaObject;  // The structure or collection that gives the next field.
-    std::vector<Ref<MetaObjects::Value>> m_stack; // The structures whose arrays are open.
+    ObjectStreams::NodeCursor m_fields; // At the structure or collection that gives the next field.
     std::map<const void*, Filled> m_objects;
 };

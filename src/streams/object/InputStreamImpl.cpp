@@ -104,7 +104,7 @@ void InputStreamImpl::readObject(Name name, Ref<Serializable>& object) {
     if (!recordName || !id)
         failOnField();
     if (const std::u16string found = fromUTF8(*recordName); !name.empty() && name != found) {
-        m_records.putBack(start);
+        m_records.rewindTo(start);
         failOnField();
     }
     if (header.tag == "objref") {
@@ -114,7 +114,7 @@ void InputStreamImpl::readObject(Name name, Ref<Serializable>& object) {
 
     const Ref<Serializable> target = object ? object : instantiate(header.name);
     if (!target) {
-        m_records.putBack(start);
+        m_records.rewindTo(start);
         throwStdRuntimeError("Failed to instantiate dynamic object from the stream");
     }
     const Limits::NestingGuard level(m_level);
@@ -134,7 +134,7 @@ void InputStreamImpl::resolveReference(std::string id, Ref<Serializable>& object
     }
     const auto found = m_objectsById.find(id);
     if (found == m_objectsById.end()) {
-        m_records.putBack(start);
+        m_records.rewindTo(start);
         throwStdRuntimeError("Read a reference to an udefined object in the stream");
     }
     object = found->second;
@@ -154,7 +154,7 @@ bool InputStreamImpl::readData(Name name, Ref<Serializable>& value) {
     // A head that breaks off is not a field that is absent.
     m_records.checkState();
     if (!header->matches("data", name)) {
-        m_records.putBack(start);
+        m_records.rewindTo(start);
         return false;
     }
     PRECONDITION(m_version > 0);

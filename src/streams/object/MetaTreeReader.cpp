@@ -55,7 +55,7 @@ const Ref<T>& resolve(const std::map<std::string, Ref<T>>& registered, const std
 } // namespace
 
 Ref<Value> MetaTreeReader::readTree() {
-    m_emptyElements = 0;
+    m_emptyElements = {};
     return m_records.eof() ? Ref<Value>() : readValue();
 }
 
@@ -148,12 +148,11 @@ Ref<Value> MetaTreeReader::readCollection(std::uint32_t count) {
     for (std::uint32_t index = 0; index < count && m_records.peek() != ')'; ++index) {
         Ref<Value> element = readValue();
         if (!element)
-            Limits::checkEmptyElements(++m_emptyElements);
+            m_emptyElements.spend();
         collection.set(index, std::move(element));
     }
     // A record that closes early leaves the rest empty.
-    m_emptyElements += count - collection.size();
-    Limits::checkEmptyElements(m_emptyElements);
+    m_emptyElements.spend(count - collection.size());
     collection.resize(count);
     return node;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "metaobjects/Attribute.h"
+#include "platform/include/Limits.h"
 #include "streams/object/RecordReader.h"
 
 #include <map>
@@ -43,7 +44,7 @@ private:
     std::map<std::string, Ref<MetaObjects::Attribute>> m_attributes;
     std::map<std::string, Ref<MetaObjects::Value>> m_values;
     unsigned m_depth = 0;
-    std::size_t m_emptyElements = 0;
+    Limits::EmptyElementBudget m_emptyElements;
 };
 
 } // namespace ObjectStreams

@@ -5,7 +5,6 @@
 #include "metaobjects/Scalar.h"
 #include "metaobjects/Structure.h"
 #include "platform/Numbers.h"
-#include "platform/include/Limits.h"
 #include "streams/object/RecordWriter.h"
 
 using namespace MetaObjects;
@@ -82,7 +81,7 @@ void MetaTreeWriter::writeCollection(const Collection& collection) {
     const Limits::NestingGuard level(m_depth);
     for (const Ref<Value>& element : collection.elements()) {
         if (!element)
-            Limits::checkEmptyElements(++m_emptyElements);
+            m_emptyElements.spend();
         writeValue(element);
     }
     m_text += ")\n";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "metaobjects/Attribute.h"
+#include "platform/include/Limits.h"
 
 #include <string>
 #include <unordered_map>
@@ -27,7 +28,7 @@ private:
     std::string m_text;
     std::unordered_map<const void*, std::uint32_t> m_ids;
     unsigned m_depth = 0;
-    std::size_t m_emptyElements = 0;
+    Limits::EmptyElementBudget m_emptyElements;
 };
 
 } // namespace ObjectStreams

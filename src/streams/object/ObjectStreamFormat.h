@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <ios>
-#include <locale>
 
 // What the writers and readers of object streams agree on; docs/formats/object-streams.md has the formats.
 namespace ObjectStreams {
@@ -21,24 +19,5 @@ inline constexpr char16_t ClassPrefix[] = u"###";
 inline constexpr char16_t ClassNameAttribute[] = u"###classname";
 
 enum MetaRecordType { eAttribute, eStructure, ePair, eCollection, eData, eScalar };
-
-// Numbers follow the standard stream's flags and precision, but never its locale, which by default is the
-// process's.
-class ClassicLocale {
-public:
-    explicit ClassicLocale(std::ios& stream) : m_stream(stream), m_saved(stream.getloc()) {
-        if (m_saved != std::locale::classic())
-            m_stream.imbue(std::locale::classic());
-    }
-    ClassicLocale(const ClassicLocale&) = delete;
-    ~ClassicLocale() {
-        if (m_saved != std::locale::classic())
-            m_stream.imbue(m_saved);
-    }
-
-private:
-    std::ios& m_stream;
-    std::locale m_saved;
-};
 
 } // namespace ObjectStreams

@@ -29,7 +29,7 @@ void OutputMetaStreamImpl::writeObject(Name name, Ref<const Serializable> object
         return;
     if (const auto known = m_objects.find(object.data()); known != m_objects.end()) {
         ASSERTION(m_level);
-        addField(name, known->second.structure);
+        addField(name, known->second.node);
         return;
     }
 
@@ -39,12 +39,11 @@ void OutputMetaStreamImpl::writeObject(Name name, Ref<const Serializable> object
         m_root = structure;
     else
         addField(name, structure);
-    m_objects.emplace(object.data(), Written{object, structure});
+    m_objects.emplace(object.data(), Written<Ref<Value>>{object, structure});
     {
         const Limits::NestingGuard level(m_level);
-        Ref<Value> saved = std::exchange(m_currentMetaObject, structure);
+        const NodeCursor::Scope fields(m_fields, structure);
         object->write(*this);
-        m_currentMetaObject = std::move(saved);
     }
     if (m_level == 0)
         flush();
@@ -85,25 +84,24 @@ void OutputMetaStreamImpl::arrayBegin(Name name, std::uint32_t) {
     checkInObject();
     const Ref<Value> collection = Collection::create("vector");
     addField(name, collection);
-    m_stack.push_back(std::exchange(m_currentMetaObject, collection));
+    m_fields.enter(collection);
 }
 
 void OutputMetaStreamImpl::arrayEnd() {
-    ASSERTION_AS("m_stack.size()>0", !m_stack.empty());
-    m_currentMetaObject = std::move(m_stack.back());
-    m_stack.pop_back();
+    m_fields.leave();
 }
 
 void OutputMetaStreamImpl::addField(Name name, Ref<Value> node) {
-    if (Collection* array = m_currentMetaObject->asCollection())
+    const Ref<Value>& current = m_fields.current();
+    if (Collection* array = current->asCollection())
         array->add(std::move(node));
     else
-        m_currentMetaObject->asStructure()->addAttribute(name, std::move(node));
+        current->asStructure()->addAttribute(name, std::move(node));
 }
 
 void OutputMetaStreamImpl::checkInObject() const {
-    ASSERTION(m_currentMetaObject);
-    ASSERTION(m_currentMetaObject->asStructure());
+    ASSERTION_AS("m_currentMetaObject", m_fields.current());
+    ASSERTION_AS("m_currentMetaObject->asStructure()", m_fields.current()->asStructure());
 }
 
 void OutputMetaStreamImpl::flush() {
@@ -117,6 +115,6 @@ void OutputMetaStreamImpl::flush() {
 // Objects that refer to each other make a tree that holds itself, which dropping the root would not free.
 void OutputMetaStreamImpl::dismantleTree() {
     for (const auto& [address, written] : m_objects)
-        written.structure->asStructure()->clear();
+        written.node->asStructure()->clear();
     m_root = Ref<Value>();
 }

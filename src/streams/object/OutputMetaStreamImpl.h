@@ -1,9 +1,8 @@
 #pragma once
 
 #include "metaobjects/Value.h"
+#include "streams/object/NodeCursor.h"
 #include "streams/object/OutputStreamImpl.h"
-
-#include <vector>
 
 // The meta object stream: an object becomes a structure, its fields attributes and its arrays collections, and the
 // tree is written when the outermost object is complete. Every number is carried as a double.
@@ -43,12 +42,6 @@ public:
     void arrayEnd() override;
 
 private:
-    // Identity is the address, so a written object is kept alive: another could come to lie in its place.
-    struct Written {
-        Ref<const Serializable> object;
-        Ref<MetaObjects::Value> structure;
-    };
-
     void writeNumber(Name name, long double value);
     void addField(Name name, Ref<MetaObjects::Value> node);
     void checkInObject() const;
@@ -56,7 +49,6 @@ private:
     void dismantleTree();
 
     Ref<MetaObjects::Value> m_root;
-    Ref<MetaObjects::Value> m_currentMetaObject;  // The structure or collection that takes the next field.
-    std::vector<Ref<MetaObjects::Value>> m_stack; // The structures whose arrays are open.
-    std::map<const Serializable*, Written> m_objects;
+    ObjectStreams::NodeCursor m_fields; // At the structure or collection that takes the next field.
+    WrittenObjects<Ref<MetaObjects::Value>> m_objects;
 };

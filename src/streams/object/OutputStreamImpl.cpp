@@ -10,18 +10,22 @@ namespace {
 
 constexpr std::uint16_t Version = 1;
 
-} // namespace
-
-std::string OutputStreamImpl::fieldName(std::u16string_view name) {
-    return fieldName(toUTF8(name));
-}
-
-std::string OutputStreamImpl::fieldName(std::string bytes) {
-    RecordWriter::checkedName(bytes);
+std::string withinLength(std::string bytes) {
     if (bytes.size() > MaxFieldLength)
         throwStdRuntimeError("A name in an object stream cannot be longer than " + std::to_string(MaxFieldLength) +
                              " bytes");
     return bytes;
+}
+
+} // namespace
+
+std::string OutputStreamImpl::fieldName(std::u16string_view name) {
+    return withinLength(RecordWriter::checkedName(name));
+}
+
+std::string OutputStreamImpl::fieldName(std::string bytes) {
+    RecordWriter::checkedName(bytes);
+    return withinLength(std::move(bytes));
 }
 
 void OutputStreamImpl::writeHeader() {
@@ -36,13 +40,13 @@ void OutputStreamImpl::writeObject(Name name, Ref<const Serializable> object) {
     }
     const std::string className = fieldName(object->className());
     if (const auto known = m_objectIds.find(object.data()); known != m_objectIds.end()) {
-        m_records.line("(objref\t", className, '\t', field, '\t', known->second.id, ')');
+        m_records.line("(objref\t", className, '\t', field, '\t', known->second.node, ')');
         return;
     }
 
     const Limits::NestingGuard level(m_level);
     const auto id = static_cast<std::uint32_t>(m_objectIds.size() + 1);
-    m_objectIds.emplace(object.data(), Written{object, id});
+    m_objectIds.emplace(object.data(), Written<std::uint32_t>{object, id});
     m_records.line("(object\t", className, '\t', field, '\t', id);
     object->write(*this);
     m_records.line(')');

@@ -38,16 +38,20 @@ public:
     void arrayEnd() override { m_records.line(')'); }
 
 protected:
+    // The objects written so far, by address, with what stands for each in the stream. Identity is the address, so
+    // a written object is kept alive: another could come to lie in its place.
+    template <class Node>
+    struct Written {
+        Ref<const Serializable> object;
+        Node node;
+    };
+    template <class Node>
+    using WrittenObjects = std::map<const Serializable*, Written<Node>>;
+
     ObjectStreams::RecordWriter m_records;
     unsigned m_level = 0; // The objects being written.
 
 private:
-    // Identity is the address, so a written object is kept alive: another could come to lie in its place.
-    struct Written {
-        Ref<const Serializable> object;
-        std::uint32_t id;
-    };
-
     static std::string fieldName(std::u16string_view name);
     static std::string fieldName(std::string bytes);
 
@@ -56,5 +60,5 @@ private:
         m_records.line('(', tag, '\t', fieldName(name), '\t', value..., ')');
     }
 
-    std::map<const Serializable*, Written> m_objectIds;
+    WrittenObjects<std::uint32_t> m_objectIds;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datavalues/DataValue.h"
+#include "streams/object/ClassicLocale.h"
 #include "streams/object/ObjectStreamFormat.h"
 
 #include <istream>
@@ -15,7 +16,6 @@ class RecordReader {
 public:
     explicit RecordReader(Ref<std::istream> stream) : m_stream(std::move(stream)) {}
 
-    void checkAttached() const { ASSERTION(m_stream); }
     void checkState() const;
 
     // Neither throws at the end of the stream.
@@ -23,7 +23,7 @@ public:
     bool eof();
 
     std::istream::pos_type position() { return m_stream->tellg(); }
-    void putBack(std::istream::pos_type position) { m_stream->seekg(position); }
+    void rewindTo(std::istream::pos_type position) { m_stream->seekg(position); }
 
     char character();
     void skip(int count);
@@ -53,6 +53,8 @@ public:
     [[noreturn]] static void failToRead(SourceLine where = SourceLine());
 
 private:
+    void checkAttached() const { ASSERTION(m_stream); }
+
     Ref<std::istream> m_stream;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datavalues/DataValue.h"
+#include "streams/object/ClassicLocale.h"
 #include "streams/object/ObjectStreamFormat.h"
 
 #include <ostream>

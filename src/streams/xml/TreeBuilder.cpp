@@ -60,10 +60,6 @@ void keepingError(std::exception_ptr& error, Step step) {
 
 } // namespace
 
-void throwXMLReaderException(const std::string& text, SourceLine where) {
-    throwTyped<XMLReader::XMLReaderException>("XMLReaderException", text, where);
-}
-
 TreeBuilder::TreeBuilder() : m_frames(1) {}
 
 Ref<Value> TreeBuilder::result() {
@@ -174,7 +170,7 @@ void TreeBuilder::addChild(Frame& child) {
         } else if (Pair* pair = parent.node->asPair()) {
             parent.children == 1 ? pair->setFirst(std::move(child.node)) : pair->setSecond(std::move(child.node));
         } else if (Collection* collection = parent.node->asCollection(); child.kind == Kind::Null) {
-            Limits::checkEmptyElements(++m_emptyElements);
+            m_emptyElements.spend();
             collection->resize(collection->size() + 1);
         } else {
             collection->add(std::move(child.node));

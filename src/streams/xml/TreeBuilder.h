@@ -2,6 +2,7 @@
 
 #include "host/XmlParser.h"
 #include "metaobjects/Value.h"
+#include "platform/include/Limits.h"
 #include "streams/xml/ReferenceMask.h"
 
 #include <exception>
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace MetaObjects {
-
-[[noreturn]] void throwXMLReaderException(const std::string& text, SourceLine where = SourceLine());
 
 // Builds a tree from the events of a document that has been through the ReferenceMask.
 //
@@ -52,7 +51,7 @@ private:
 
     std::vector<Frame> m_frames;
     std::size_t m_ignoredLevels = 0; // Elements open inside a scalar, or inside one that stands for nothing.
-    std::size_t m_emptyElements = 0;
+    Limits::EmptyElementBudget m_emptyElements;
 
     // The run of text under way: in a scalar the text itself, elsewhere only whether it is more than white space.
     std::string m_pendingText;

@@ -70,7 +70,7 @@ private:
         } else if (collection) {
             for (const Ref<Value>& element : collection->elements()) {
                 if (!element)
-                    Limits::checkEmptyElements(++m_emptyElements);
+                    m_emptyElements.spend();
                 writeElement(element, {});
             }
         } else {
@@ -115,7 +115,7 @@ private:
     std::string m_lines;
     std::u16string m_scratch;
     unsigned m_depth = 0;
-    std::size_t m_emptyElements = 0;
+    Limits::EmptyElementBudget m_emptyElements;
 };
 
 void XMLGenericImpl::generate(Ref<Value> value, std::ostream& out) const {

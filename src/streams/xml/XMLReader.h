@@ -24,4 +24,6 @@ public:
     virtual Ref<Value> read(const std::u16string& text) = 0;
 };
 
+[[noreturn]] void throwXMLReaderException(const std::string& text, SourceLine where = SourceLine());
+
 } // namespace MetaObjects

@@ -35,6 +35,10 @@ private:
     }
 };
 
+void throwXMLReaderException(const std::string& text, SourceLine where) {
+    throwTyped<XMLReader::XMLReaderException>("XMLReaderException", text, where);
+}
+
 Ref<XMLReader> XMLReader::create(const std::u16string&) {
     return sharedInstance<XMLReaderImpl>();
 }
