@@ -1,11 +1,7 @@
 #include "configuration/Win32Registry.h"
 
-#include "host/Unicode.h"
 #include "platform/Encodings.h"
-#include "platform/StringUtilities.h"
 #include "platform/include/ProcessWide.h"
-
-#include <cstring>
 
 namespace {
 
@@ -51,18 +47,17 @@ void Win32Registry::deleteKeyTree() {
 }
 
 bool Win32Registry::getValue(const std::u16string& name, std::string& value) {
-    std::optional<std::string> bytes = readValue(name, Host::RegistryType::Binary, MaxNarrowBytes);
-    if (bytes)
-        value = std::move(*bytes);
-    return bytes.has_value();
+    const Host::RegistryData* data = readValue(name, Host::RegistryType::Binary, MaxNarrowBytes);
+    if (data)
+        value = data->bytes;
+    return data != nullptr;
 }
 
 bool Win32Registry::getValue(const std::u16string& name, std::u16string& value) {
-    const std::optional<std::string> bytes = readValue(name, Host::RegistryType::Text, MaxWideBytes);
-    // The added byte completes a last unit that lacks its high half.
-    if (bytes)
-        value = upToNul(Host::unitsOf(*bytes + '\0'));
-    return bytes.has_value();
+    const Host::RegistryData* data = readValue(name, Host::RegistryType::Text, MaxWideBytes);
+    if (data)
+        value = data->asText();
+    return data != nullptr;
 }
 
 bool Win32Registry::getValue(const std::u16string& name, bool& value) {
@@ -74,12 +69,10 @@ bool Win32Registry::getValue(const std::u16string& name, bool& value) {
 }
 
 bool Win32Registry::getValue(const std::u16string& name, int& value) {
-    const std::optional<std::string> bytes = readValue(name, Host::RegistryType::Dword, sizeof value);
-    if (bytes) {
-        value = 0;
-        std::memcpy(&value, bytes->data(), bytes->size());
-    }
-    return bytes.has_value();
+    const Host::RegistryData* data = readValue(name, Host::RegistryType::Dword, sizeof value);
+    if (data)
+        value = static_cast<int>(data->asDword());
+    return data != nullptr;
 }
 
 void Win32Registry::setValue(const std::u16string& name, const std::string& value) {
@@ -111,17 +104,17 @@ const Host::RegistryKey& Win32Registry::openKey() {
     return *key;
 }
 
-std::optional<std::string> Win32Registry::readValue(const std::u16string& name, Host::RegistryType type,
-                                                    std::size_t maxBytes) {
+const Host::RegistryData* Win32Registry::readValue(const std::u16string& name, Host::RegistryType type,
+                                                   std::size_t maxBytes) {
     const Host::RegistryKey* key = nullptr;
     if (const Host::RegistryStatus status = m_store.open(path(), key); status.failed())
         throwRuntimeError("Failure whilst attempting to query registry value '" + narrowLatin1(path()) +
                           "'\n\nError message: " + status.text);
 
-    const auto found = key->values.find(Host::foldCase(name));
-    if (found == key->values.end() || found->second.data.type != type || found->second.data.bytes.size() > maxBytes)
-        return std::nullopt;
-    return found->second.data.bytes;
+    const Host::RegistryValue* value = key->findValue(name);
+    if (!value || value->data.type != type || value->data.bytes.size() > maxBytes)
+        return nullptr;
+    return &value->data;
 }
 
 void Win32Registry::writeValue(const std::u16string& name, const Host::RegistryData& data) {

@@ -3,8 +3,6 @@
 #include "configuration/Registry.h"
 #include "host/RegistryStore.h"
 
-#include <optional>
-
 // The registry of the host. Its messages name the Windows functions, because callers know them by that.
 class Win32Registry final : public Registry {
 public:
@@ -34,7 +32,8 @@ public:
 
 private:
     const Host::RegistryKey& openKey();
-    std::optional<std::string> readValue(const std::u16string& name, Host::RegistryType type, std::size_t maxBytes);
+    // Null for a value that is absent, of another type or longer than `maxBytes`.
+    const Host::RegistryData* readValue(const std::u16string& name, Host::RegistryType type, std::size_t maxBytes);
     void writeValue(const std::u16string& name, const Host::RegistryData& data);
 
     Host::RegistryStore m_store;

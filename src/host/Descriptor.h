@@ -1,17 +1,10 @@
 #pragma once
 
-#include <cerrno>
-#include <system_error>
 #include <utility>
 
 #include <unistd.h>
 
 namespace Host {
-
-// The failure of the system call just made.
-inline std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
 
 // Owns a file descriptor; a negative one is the mark of a failed open.
 class Descriptor {

@@ -2,6 +2,7 @@
 
 #include "host/Ansi.h"
 #include "host/Descriptor.h"
+#include "host/SystemError.h"
 #include "host/Unicode.h"
 
 #include <filesystem>
@@ -159,11 +160,28 @@ std::error_code createDirectory(const Path& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? std::error_code() : error;
 }
 
+std::error_code createDirectories(const Path& path, std::size_t* failedLevel) {
+    if (failedLevel)
+        *failedLevel = 0;
+    const std::error_code error = createDirectory(path);
+    // A path with no parent to make, like one whose only separator leads it, fails as it is.
+    if (const std::size_t slash = path.native().rfind('/');
+        error != std::errc::no_such_file_or_directory || slash == std::string::npos || slash == 0)
+        return error;
+    if (const std::error_code parentError = createDirectories(path.directory(), failedLevel)) {
+        if (failedLevel)
+            ++*failedLevel;
+        return parentError;
+    }
+    // The parent is there now; a second missing parent is not chased again.
+    return createDirectory(path);
+}
+
 std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16string>& names) {
     const Path path = Path::fromWide(pattern);
     if (!path.valid())
         return invalidPath();
-    const std::u16string wanted = foldCase(pattern.substr(pattern.find_last_of(u"\\/") + 1));
+    const std::u16string wanted = foldCase(pattern.substr(pattern.find_last_of(PathSeparators<char16_t>) + 1));
 
     std::set<std::pair<std::u16string, std::u16string>> foldedAndSpelt;
     std::error_code error;

@@ -2,6 +2,7 @@
 
 #include "host/Path.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -23,6 +24,10 @@ enum class NewFileAccess { Default, OwnerOnly };
 
 // Makes one directory. One that exists already is a success, a missing parent is `no_such_file_or_directory`.
 [[nodiscard]] std::error_code createDirectory(const Path& path);
+
+// Makes a directory and every missing parent, each as `createDirectory` does. On failure `failedLevel`, when given,
+// tells how far above `path` lies the directory that could not be made: 0 for `path` itself, 1 for its parent.
+[[nodiscard]] std::error_code createDirectories(const Path& path, std::size_t* failedLevel = nullptr);
 
 // Lists, in name order, the files whose names match the last component of `pattern`, where `*` and `?` are
 // wildcards and case is ignored. Directories are left out, and a missing directory holds no files.

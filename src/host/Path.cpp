@@ -27,7 +27,9 @@ Path Path::fromWide(std::u16string_view path) {
         return {};
     std::string native;
     appendUtf8(native, path);
-    std::replace(native.begin(), native.end(), '\\', '/');
+    std::replace_if(
+        native.begin(), native.end(),
+        [](char unit) { return std::string_view(PathSeparators<char>).find(unit) != std::string_view::npos; }, '/');
     return fromNative(std::move(native));
 }
 

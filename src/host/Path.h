@@ -5,6 +5,10 @@
 
 namespace Host {
 
+// `\` and `/` both separate the names in a path, in narrow and in wide text alike.
+template <typename Char>
+inline constexpr Char PathSeparators[] = {Char('\\'), Char('/'), Char()};
+
 // A file's name as the operating system takes it: UTF-8, with `\` and `/` both turned into `/`.
 //
 // A name with a drive letter, a NUL or half a surrogate pair names no file here. It gives an invalid path, on

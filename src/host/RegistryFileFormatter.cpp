@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 
 namespace Host {
 namespace {
@@ -38,14 +37,11 @@ void appendQuoted(std::string& out, std::u16string_view text) {
 
 void appendData(std::string& out, const RegistryData& data) {
     if (data.type == RegistryType::Dword && data.bytes.size() == sizeof(std::uint32_t)) {
-        std::uint32_t value = 0;
-        std::memcpy(&value, data.bytes.data(), sizeof value);
-        out += "dword:" + hex(value, 8);
+        out += "dword:" + hex(data.asDword(), 8);
         return;
     }
     if (data.type == RegistryType::Text) {
-        std::u16string text = unitsOf(data.bytes);
-        text.resize(std::min(text.find(u'\0'), text.size()));
+        const std::u16string text = data.asText();
         // Any other text goes out as bytes, which the registry editor can import too.
         if (isPrintable(text) && RegistryData::text(text).bytes == data.bytes) {
             appendQuoted(out, text);

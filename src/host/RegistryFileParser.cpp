@@ -172,13 +172,13 @@ private:
 
 // Returns 0, or the number of the line that cannot be decoded.
 std::size_t decode(std::string_view bytes, std::u16string& text) {
-    if (bytes.starts_with("\xFF\xFE")) {
-        text = unitsOf(bytes.substr(2));
+    if (bytes.starts_with(Utf16LEByteOrderMark)) {
+        text = unitsOf(bytes.substr(Utf16LEByteOrderMark.size()));
         return bytes.size() % 2 == 0 ? 0
                                      : static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1;
     }
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        bytes.remove_prefix(3);
+    if (bytes.starts_with(Utf8ByteOrderMark))
+        bytes.remove_prefix(Utf8ByteOrderMark.size());
     std::size_t lineNumber = 0;
     for (const std::string_view line : textLines(bytes)) {
         ++lineNumber;

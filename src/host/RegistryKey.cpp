@@ -3,6 +3,7 @@
 #include "host/Unicode.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace Host {
@@ -27,6 +28,18 @@ RegistryData RegistryData::dword(std::uint32_t value) {
     return {RegistryType::Dword, std::string(reinterpret_cast<const char*>(&value), sizeof value)};
 }
 
+std::uint32_t RegistryData::asDword() const {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data(), std::min(bytes.size(), sizeof value));
+    return value;
+}
+
+std::u16string RegistryData::asText() const {
+    std::u16string text = unitsOf(bytes + '\0');
+    text.resize(std::min(text.find(u'\0'), text.size()));
+    return text;
+}
+
 RegistryKey* RegistryKey::find(std::u16string_view path) {
     RegistryKey* key = this;
     for (const std::u16string_view step : namesOf(path)) {
@@ -36,6 +49,11 @@ RegistryKey* RegistryKey::find(std::u16string_view path) {
         key = &found->second;
     }
     return key;
+}
+
+const RegistryValue* RegistryKey::findValue(std::u16string_view valueName) const {
+    const auto found = values.find(foldCase(valueName));
+    return found == values.end() ? nullptr : &found->second;
 }
 
 RegistryKey* RegistryKey::create(std::u16string_view path) {
@@ -62,6 +80,10 @@ RegistryValue& RegistryKey::set(std::u16string_view valueName, RegistryData data
         entry->second.name = valueName;
     entry->second.data = std::move(data);
     return entry->second;
+}
+
+bool RegistryKey::removeValue(std::u16string_view valueName) {
+    return values.erase(foldCase(valueName)) != 0;
 }
 
 } // namespace Host

@@ -16,6 +16,12 @@ struct RegistryData {
 
     static RegistryData text(std::u16string_view text);
     static RegistryData dword(std::uint32_t value);
+
+    // The number that up to four bytes hold, whatever the type; missing high bytes count as zero.
+    std::uint32_t asDword() const;
+
+    // The UTF-16 text up to its first NUL, whatever the type. A last unit that lacks its high half gets a zero one.
+    std::u16string asText() const;
 };
 
 struct RegistryValue {
@@ -38,6 +44,9 @@ struct RegistryKey {
     // Null when there is no such key.
     RegistryKey* find(std::u16string_view path);
 
+    // Null when the key holds no value of that name.
+    const RegistryValue* findValue(std::u16string_view valueName) const;
+
     // Makes every missing key on the way. Null when the path is too deep.
     RegistryKey* create(std::u16string_view path);
 
@@ -45,6 +54,9 @@ struct RegistryKey {
     void remove(std::u16string_view path);
 
     RegistryValue& set(std::u16string_view valueName, RegistryData data);
+
+    // False when the key holds no value of that name.
+    bool removeValue(std::u16string_view valueName);
 };
 
 } // namespace Host

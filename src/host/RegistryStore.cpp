@@ -3,10 +3,9 @@
 #include "host/Descriptor.h"
 #include "host/FileSystem.h"
 #include "host/RegistryFile.h"
-#include "host/Unicode.h"
+#include "host/SystemError.h"
 
 #include <ctime>
-#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -69,7 +68,7 @@ RegistryStatus RegistryStore::setValue(std::u16string_view path, std::u16string_
 RegistryStatus RegistryStore::deleteValue(std::u16string_view path, std::u16string_view name) {
     return change([&](RegistryKey& root) {
         RegistryKey* key = root.find(below(path));
-        return key && key->values.erase(foldCase(name)) != 0 ? RegistryStatus::Success : RegistryStatus::NotFound;
+        return key && key->removeValue(name) ? RegistryStatus::Success : RegistryStatus::NotFound;
     });
 }
 
@@ -118,9 +117,7 @@ RegistryStatus RegistryStore::refresh() {
 RegistryStatus RegistryStore::change(const std::function<RegistryStatus::Code(RegistryKey&)>& edit) {
     // The file is replaced by every change, so the lock is taken on the directory, which stays.
     const Path directory = m_file.resolved().directory();
-    std::error_code error;
-    std::filesystem::create_directories(directory.native(), error);
-    if (error)
+    if (const std::error_code error = createDirectories(directory))
         return ioFailure(error);
     const Descriptor lock(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!lock || TEMP_FAILURE_RETRY(::flock(lock.get(), LOCK_EX)) != 0)

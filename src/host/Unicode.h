@@ -26,6 +26,11 @@ enum class Utf8Status { Valid, BadSignature, BadContinuation };
 // overlong forms and values above U+10FFFF are bad signatures.
 Utf8Status appendUtf16(std::u16string& out, std::string_view utf8);
 
+// The marks with which a file may say how its text is encoded.
+inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+inline constexpr std::string_view Utf16LEByteOrderMark = "\xFF\xFE";
+inline constexpr std::string_view Utf16BEByteOrderMark = "\xFE\xFF";
+
 // UTF-16LE. An odd last byte is ignored.
 std::u16string unitsOf(std::string_view bytes);
 

@@ -1,6 +1,7 @@
 #include "host/XmlParser.h"
 
 #include "host/Ansi.h"
+#include "host/Unicode.h"
 
 #include <exception>
 #include <memory>
@@ -75,9 +76,9 @@ int onUnknownEncoding(void*, const char* name, XML_Encoding* encoding) {
 
 bool startsWithByteOrderMark(std::string_view document, XmlEncoding encoding) {
     if (encoding == XmlEncoding::Utf16LE)
-        return document.starts_with("\xFF\xFE");
-    return document.starts_with("\xEF\xBB\xBF") || document.starts_with("\xFF\xFE") ||
-           document.starts_with("\xFE\xFF");
+        return document.starts_with(Utf16LEByteOrderMark);
+    return document.starts_with(Utf8ByteOrderMark) || document.starts_with(Utf16LEByteOrderMark) ||
+           document.starts_with(Utf16BEByteOrderMark);
 }
 
 } // namespace

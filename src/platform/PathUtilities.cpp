@@ -1,11 +1,12 @@
 #include "platform/PathUtilities.h"
 
 #include "host/FileSystem.h"
+#include "host/Path.h"
 #include "platform/include/ErrorMsg.h"
 
 std::string PathUtilities::getDirectory(const std::string& path) {
     const std::size_t driveLength = path.size() >= 2 && path[1] == ':' ? 2 : 0;
-    const std::size_t end = path.find_last_of("\\/");
+    const std::size_t end = path.find_last_of(Host::PathSeparators<char>);
     if (end == path.npos || end <= driveLength)
         return {};
 
@@ -16,14 +17,12 @@ std::string PathUtilities::getDirectory(const std::string& path) {
 }
 
 void PathUtilities::createDirectory(const std::string& path) {
-    const Host::Path directory = Host::Path::fromAnsi(path);
-    std::error_code error = Host::createDirectory(directory);
-    if (error == std::errc::no_such_file_or_directory) {
-        if (const std::string parent = getDirectory(path); !parent.empty()) {
-            createDirectory(parent);
-            error = Host::createDirectory(directory);
-        }
-    }
-    if (error)
-        throwStdRuntimeError("Unable to create the following directory: " + path);
+    std::size_t failedLevel = 0;
+    if (!Host::createDirectories(Host::Path::fromAnsi(path), &failedLevel))
+        return;
+    // The message names the directory that could not be made, as the caller spelt it.
+    std::string failed = path;
+    for (; failedLevel > 0; --failedLevel)
+        failed.resize(failed.find_last_of(Host::PathSeparators<char>));
+    throwStdRuntimeError("Unable to create the following directory: " + failed);
 }

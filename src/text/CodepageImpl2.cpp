@@ -14,7 +14,7 @@ namespace {
 constexpr int UnmappedCount = 0x21;
 
 // Folder and name must narrow to ISO 8859-1, and end at a NUL, as they do in the narrow path that messages quote.
-std::u16string limitedToLatin1(std::u16string text) {
+std::u16string upToNulThrowingAboveLatin1(std::u16string text) {
     text.resize(narrowLatin1(text).length());
     return text;
 }
@@ -22,7 +22,7 @@ std::u16string limitedToLatin1(std::u16string text) {
 std::u16string readFilesDir() {
     std::u16string setting;
     Configuration::instance()->mustFindValue(u"CodepageFilesDir", setting);
-    std::u16string directory = limitedToLatin1(setting);
+    std::u16string directory = upToNulThrowingAboveLatin1(setting);
     ASSERTION(directory.length() != 0);
     if (directory.back() != u'\\')
         directory += u'\\';
@@ -47,7 +47,7 @@ Result lookUp(const Text& text, const Table& table) {
 CodepageImpl2::CodepageImpl2(const std::u16string& name) {
     m_toNarrow.fill('?');
     m_toWide.fill(u'?');
-    fillConversionMap(readFilesDir() + limitedToLatin1(name) + u".cpg");
+    fillConversionMap(readFilesDir() + upToNulThrowingAboveLatin1(name) + u".cpg");
     std::iota(m_toNarrow.begin(), m_toNarrow.begin() + UnmappedCount, '\0');
     std::iota(m_toWide.begin(), m_toWide.begin() + UnmappedCount, u'\0');
 }

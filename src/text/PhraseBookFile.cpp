@@ -2,6 +2,7 @@
 
 #include "configuration/Configuration.h"
 #include "host/FileSystem.h"
+#include "host/Path.h"
 #include "host/Unicode.h"
 #include "platform/Encodings.h"
 #include "platform/StringUtilities.h"
@@ -23,7 +24,7 @@ std::vector<std::u16string> findFiles() {
     std::vector<std::u16string> files;
     if (Host::findFiles(pattern, files) || files.empty())
         fail("No phrase books found with path >" + narrowLatin1(pattern) + "<");
-    if (const std::size_t end = pattern.find_last_of(u"\\/"); end != pattern.npos)
+    if (const std::size_t end = pattern.find_last_of(Host::PathSeparators<char16_t>); end != pattern.npos)
         for (std::u16string& file : files)
             file.insert(0, pattern.substr(0, end) + u'\\');
     return files;
@@ -95,9 +96,9 @@ void PhraseBookFile::loadFile(const std::u16string& path) {
     std::string content;
     if (Host::readFile(Host::Path::fromWide(path), content))
         fail("Unable to open the Phrasebook (" + narrowLatin1(path) + ").");
-    if (content.starts_with("\xFF\xFE")) {
-        loadLines<char16_t>(Host::unitsOf(std::string_view(content).substr(2)), separator,
-                            [](std::u16string_view line) { return std::u16string(line); });
+    if (content.starts_with(Host::Utf16LEByteOrderMark)) {
+        loadLines<char16_t>(Host::unitsOf(std::string_view(content).substr(Host::Utf16LEByteOrderMark.size())),
+                            separator, [](std::u16string_view line) { return std::u16string(line); });
     } else {
         const Ref<TextConverter> html = TextConverters::HtmlImpl::instance();
         loadLines<char>(content, separator,

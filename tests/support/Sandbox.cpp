@@ -1,5 +1,6 @@
 #include "support/Sandbox.h"
 
+#include "host/SystemError.h"
 #include "host/SystemLog.h"
 #include "platform/Encodings.h"
 #include "platform/include/ProcessWide.h"

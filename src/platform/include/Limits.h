@@ -17,6 +17,9 @@ inline constexpr std::size_t MaxEmptyElements = std::size_t{1} << 24;
 // Bytes that one envelope expands to. Prevents a small file from filling the memory.
 inline constexpr std::size_t MaxExpandedBytes = std::size_t{1} << 30;
 
+// Registry keys inside one another are bounded by Host::RegistryKey::MaxDepth, 512 as on Windows, which prevents a
+// stack overflow in every walk of the keys. It lives in host/, which cannot include this header.
+
 inline void checkNesting(std::size_t levels, SourceLine where = SourceLine()) {
     if (levels > MaxNesting) [[unlikely]]
         throwStdRuntimeError("Nested deeper than " + std::to_string(MaxNesting) + " levels", where);

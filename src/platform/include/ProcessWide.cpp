@@ -8,7 +8,8 @@ struct Unloader {
     ~Unloader() { ProcessWideObjects::releaseAll(); }
 };
 
-// The lowest priority open to programs: made before every ordinary static object, and so destroyed after them.
+// The highest priority open to programs, as the smallest number they may use: made before every ordinary static
+// object, and so destroyed after them.
 [[gnu::init_priority(101)]] const Unloader unloader;
 
 } // namespace

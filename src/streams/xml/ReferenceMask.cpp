@@ -16,9 +16,9 @@ public:
 
     // Tells UTF-16 as the parser does: by a byte-order mark, or by a zero in the first character.
     static Characters ofDocument(std::string_view bytes) {
-        if (bytes.size() >= 2 && (bytes.starts_with("\xFE\xFF") || bytes[0] == '\0'))
+        if (bytes.size() >= 2 && (bytes.starts_with(Host::Utf16BEByteOrderMark) || bytes[0] == '\0'))
             return Characters(bytes, 2, 1);
-        if (bytes.size() >= 2 && (bytes.starts_with("\xFF\xFE") || bytes[1] == '\0'))
+        if (bytes.size() >= 2 && (bytes.starts_with(Host::Utf16LEByteOrderMark) || bytes[1] == '\0'))
             return Characters(bytes, 2, 0);
         return Characters(bytes);
     }
