@@ -18,8 +18,9 @@ std::string generated(const char16_t* style, const Ref<Value>& tree) {
 
 } // namespace
 
-// Any file gives a tree or an exception. What is written of that tree reads back as one that is written with the
-// same bytes, in either style: what a trip loses, it loses the first time.
+// Any file gives a tree or an exception. What is written of that tree reads back, in either style, and after one
+// more trip it is written with the same bytes: the format loses what it cannot say (a member whose name is empty
+// is written without one, and then passed over), but nothing more on each trip.
 void fuzz(std::string_view input) {
     configure("\"PhraseBookPath\"=\"phrases\"\n\"CryptoMode\"=dword:1\n");
     writeFile("phrases", "");
@@ -30,7 +31,7 @@ void fuzz(std::string_view input) {
     if (!accepted([&] { tree = helper.readFile("document"); }))
         return;
     for (const char16_t* style : {u"mini", u"maxi"}) {
-        const std::string document = generated(style, tree);
-        require(generated(style, XMLReader::create({})->read(document)) == document);
+        const std::string once = generated(style, XMLReader::create({})->read(generated(style, tree)));
+        require(generated(style, XMLReader::create({})->read(once)) == once);
     }
 }
