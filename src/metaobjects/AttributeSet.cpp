@@ -18,15 +18,15 @@ std::u16string_view nameOf(const Ref<Attribute>& attribute) {
 } // namespace
 
 // Inline, because every search of the tree calls them, and only this file does.
-inline bool AttributeSet::ByName::operator()(const Ref<Attribute>& a, const Ref<Attribute>& b) const {
+bool AttributeSet::ByName::operator()(const Ref<Attribute>& a, const Ref<Attribute>& b) const {
     return nameOf(a) < nameOf(b);
 }
 
-inline bool AttributeSet::ByName::operator()(const Ref<Attribute>& a, std::u16string_view name) const {
+bool AttributeSet::ByName::operator()(const Ref<Attribute>& a, std::u16string_view name) const {
     return nameOf(a) < name;
 }
 
-inline bool AttributeSet::ByName::operator()(std::u16string_view name, const Ref<Attribute>& b) const {
+bool AttributeSet::ByName::operator()(std::u16string_view name, const Ref<Attribute>& b) const {
     return name < nameOf(b);
 }
 

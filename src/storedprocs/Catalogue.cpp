@@ -1,6 +1,7 @@
 #include "storedprocs/Catalogue.h"
 
 #include "platform/Encodings.h"
+#include "platform/StringUtilities.h"
 #include "storedprocs/CheckOdbc.h"
 #include "storedprocs/StatementUse.h"
 
@@ -63,11 +64,13 @@ std::vector<Procedure> listProcedures(Session& session) {
     checkOdbc(statement.listProcedures(session.schema()), "get list of stored procedures");
     name.bind(statement);
 
-    // The schema is a pattern too, so a user named A_B would also get the procedures of AXB. A database without
-    // schemas leaves the column empty, and lists only the connected database.
+    // The schema is a pattern too, so a user named A_B would also get the procedures of AXB. A catalogue may keep
+    // the schema in its own case, and a database without schemas leaves the column empty and lists only the
+    // connected database.
     std::vector<Procedure> procedures;
     while (fetch(statement, "get list of stored procedures"))
-        if (const QualifiedName found = name.value(); found.schema == session.schema() || found.schema.empty())
+        if (const QualifiedName found = name.value();
+            found.schema.empty() || toUpper(found.schema) == session.schema())
             procedures.push_back({found, {}});
     use.resetStatement();
     return procedures;

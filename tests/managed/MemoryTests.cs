@@ -72,8 +72,8 @@ public class MemoryTests
         long growth = NativeBytesInUse() - before;
         Console.WriteLine("Native memory grew by {0} bytes in {1} rounds", growth, Rounds);
         // A round makes kilobytes of trees, streams and arguments, so a leak of any of them shows; the runtime's own
-        // allocations vary by a few hundred bytes a round on a busy machine.
-        Assert.Less(growth, 1024 * Rounds);
+        // allocations were seen to vary by up to 240 bytes a round on a busy machine.
+        Assert.Less(growth, 512 * Rounds);
     }
 
     // Nothing is disposed of, and the failing paths are walked too.

@@ -119,13 +119,16 @@ TEST_F(Library, EveryFailingStepOfTheFirstUseIsNamed) {
 }
 
 TEST_F(Library, TheCatalogueHoldsOnlyTheUsersSchema) {
-    // To the driver the schema is a pattern, and a database without schemas leaves the column empty.
+    // To the driver the schema is a pattern, it may keep its own case, and a database without schemas leaves the
+    // column empty.
     script["SQLProcedures"] = [](void* handle, const Call&) {
         return deliver(handle, "SELECT NULL, 'APP', 'A_B' UNION ALL SELECT NULL, 'OTHER', 'A_B' UNION ALL "
-                               "SELECT NULL, 'APPS', 'THEIRS' UNION ALL SELECT 'APP', NULL, 'AXB'");
+                               "SELECT NULL, 'APPS', 'THEIRS' UNION ALL SELECT 'APP', NULL, 'AXB' UNION ALL "
+                               "SELECT NULL, 'app', 'LOWER'");
     };
     EXPECT_TRUE(procedure(u"A_B"));
     EXPECT_TRUE(procedure(u"AXB"));
+    EXPECT_TRUE(procedure(u"LOWER"));
     EXPECT_FAILS(procedure(u"THEIRS"), std::runtime_error, "Failed to find THEIRS stored procedure");
 }
 

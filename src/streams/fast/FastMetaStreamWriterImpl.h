@@ -28,7 +28,7 @@ public:
     }
 
     void write(Ref<MetaObjects::Value> root) override {
-        m_emptyElements = 0;
+        m_emptyElements = {};
         m_marks.beginTree(root);
         writeValue(root);
     }
@@ -96,7 +96,7 @@ private:
         for (std::size_t index = 0; index < elements.size(); ++index) {
             if (!elements[index]) {
                 // They take no room here, but no reader would accept the stream.
-                Limits::checkEmptyElements(++m_emptyElements);
+                m_emptyElements.spend();
                 continue;
             }
             output().write('(');
@@ -124,7 +124,7 @@ private:
     Ref<FastStreamOutput> m_stream;
     Marks m_marks;
     unsigned m_depth = 0;
-    std::size_t m_emptyElements = 0;
+    Limits::EmptyElementBudget m_emptyElements;
     std::u16string m_scratch;
 };
 
