@@ -142,7 +142,7 @@ std::optional<std::string> CornedBeefImpl::plaintextOf(const std::basic_string<C
 std::u16string CornedBeefImpl::decrypt(const std::u16string& text) {
     // Blowfish takes the zero half of a last unit for padding.
     const std::optional<std::string> plaintext = plaintextOf(text);
-    return plaintext ? Host::unitsOf(*plaintext + '\0') : text;
+    return plaintext ? Host::unitsCompletingLast(*plaintext) : text;
 }
 
 std::string CornedBeefImpl::decrypt(const std::string& text) {

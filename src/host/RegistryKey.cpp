@@ -35,7 +35,7 @@ std::uint32_t RegistryData::asDword() const {
 }
 
 std::u16string RegistryData::asText() const {
-    std::u16string text = unitsOf(bytes + '\0');
+    std::u16string text = unitsCompletingLast(bytes);
     text.resize(std::min(text.find(u'\0'), text.size()));
     return text;
 }

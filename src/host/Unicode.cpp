@@ -94,6 +94,12 @@ std::u16string unitsOf(std::string_view bytes) {
     return text;
 }
 
+std::u16string unitsCompletingLast(std::string_view bytes) {
+    std::u16string text((bytes.size() + 1) / sizeof(char16_t), u'\0');
+    std::copy_n(bytes.data(), bytes.size(), reinterpret_cast<char*>(text.data()));
+    return text;
+}
+
 std::u16string foldCase(std::u16string_view text) {
     std::u16string folded(text);
     std::transform(folded.begin(), folded.end(), folded.begin(), upperCase);

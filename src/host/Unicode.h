@@ -34,6 +34,10 @@ inline constexpr std::string_view Utf16BEByteOrderMark = "\xFE\xFF";
 // UTF-16LE. An odd last byte is ignored.
 std::u16string unitsOf(std::string_view bytes);
 
+// UTF-16LE, where an odd last byte is the low half of a last unit whose high half is zero, as Windows reads stored
+// text of an odd length.
+std::u16string unitsCompletingLast(std::string_view bytes);
+
 inline std::string_view bytesOf(std::u16string_view text) {
     return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
 }

@@ -17,7 +17,7 @@ std::u16string_view nameOf(const Ref<Attribute>& attribute) {
 
 } // namespace
 
-// Inline, because every search of the tree calls them, and only this file does.
+// Here rather than in the header, because they read the name through the attributes' own class.
 bool AttributeSet::ByName::operator()(const Ref<Attribute>& a, const Ref<Attribute>& b) const {
     return nameOf(a) < nameOf(b);
 }

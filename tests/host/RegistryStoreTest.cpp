@@ -6,6 +6,7 @@
 #include <filesystem>
 
 using namespace Host;
+using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -188,4 +189,11 @@ TEST_F(RegistryStoreTest, AFullDiskOrAReadOnlyFolderIsAnErrorThatLosesNothing) {
     fs::permissions(path(""), fs::perms{0700});
     EXPECT_EQ(bytes(u"K", u"n"), text(u"old"));
     EXPECT_THAT(list(), ElementsAre("registry.reg"));
+}
+
+TEST(RegistryData, TextEndsAtItsFirstNulAndAnOddLastByteIsAWholeUnit) {
+    const std::pair<std::string, std::u16string> cases[] = {
+        {""s, u""}, {"A\0B\0"s, u"AB"}, {"A\0B\0C"s, u"ABC"}, {"A\0\0\0B\0"s, u"A"}, {"\xAC\x20"s, u"€"}};
+    for (const auto& [stored, text] : cases)
+        EXPECT_EQ((RegistryData{RegistryType::Text, stored}.asText()), text);
 }
