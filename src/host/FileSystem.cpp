@@ -1,6 +1,5 @@
 #include "host/FileSystem.h"
 
-#include "host/Ansi.h"
 #include "host/Descriptor.h"
 #include "host/SystemError.h"
 #include "host/Unicode.h"
@@ -188,15 +187,14 @@ std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16strin
     for (std::filesystem::directory_iterator entry(path.directory().native(), error), end; entry != end;
          entry.increment(error)) {
         const std::string native = entry->path().filename();
+        // A name that is no UTF-8, or that does not lead back to this file, could only have the caller open
+        // another; no caller can name the file, so it is not listed.
         std::u16string name;
-        if (appendUtf16(name, native) != Utf8Status::Valid)
-            name = widenAnsi(native);
+        if (appendUtf16(name, native) != Utf8Status::Valid || Path::fromWide(u"/" + name).native() != '/' + native)
+            continue;
         std::u16string folded = foldCase(name);
         if (std::error_code ignored; !matches(wanted, folded) || entry->is_directory(ignored))
             continue;
-        // Handing out a name that does not lead back to this file would have the caller open another.
-        if (Path::fromWide(u"/" + name).native() != '/' + native)
-            return std::make_error_code(std::errc::illegal_byte_sequence);
         foldedAndSpelt.emplace(std::move(folded), std::move(name));
     }
     if (error && error != std::errc::no_such_file_or_directory)

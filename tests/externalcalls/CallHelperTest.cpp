@@ -223,6 +223,7 @@ TEST_F(Calls, TheResponsesOfAStreamAreCollectedIntoOneTree) {
     write("out/E5/Enquiry_0.out.xml", "<a>zero</a>");
     write("out/E5/État_.out.xml", "<c/>");
     write("out/E5/Enquiry_1.in.xml", "not a response");
+    write("out/E5/Enquiry_\xE9.out.xml", "<a>not UTF-8</a>");
     EXPECT_EQ(show(helper().collectResponses()), "{Enquiry:['zero',null,'two'],État:[]}");
 
     write("out/E5/Huge_2000000000.out.xml", "<a/>");

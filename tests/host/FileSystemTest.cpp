@@ -47,13 +47,16 @@ TEST_F(FileSystem, SearchIgnoresCaseAndListsFilesInNameOrder) {
     }
 }
 
-TEST_F(FileSystem, SearchFailsOnAMatchThatItCannotName) {
+// No caller could name such a file, and it must not hide the others.
+TEST_F(FileSystem, SearchPassesOverNamesThatItCannotRepresent) {
+    for (const char* name : {"caf\xE9.txt", "a\\b.txt", "good.txt"})
+        write("odd/"s + name, "");
     std::vector<std::u16string> names;
-    write("latin/caf\xE9.txt", "");
-    write("slash/a\\b.txt", "");
-    EXPECT_TRUE(findFiles(widePath("latin/*.txt"), names));
-    EXPECT_TRUE(findFiles(widePath("slash/*.txt"), names));
-    EXPECT_FALSE(findFiles(widePath("latin/*.xml"), names));
+    EXPECT_FALSE(findFiles(widePath("odd/*.txt"), names));
+    EXPECT_THAT(names, ElementsAre(u"good.txt"));
+
+    fs::permissions(path("odd"), fs::perms::none);
+    EXPECT_TRUE(runAsOrdinaryUser([&] { EXPECT_TRUE(findFiles(widePath("odd/*.txt"), names)); }));
 }
 
 TEST_F(FileSystem, ReplacingFollowsLinksAndSparesWhatIsNoPlainFile) {

@@ -35,6 +35,13 @@ TEST_F(Phrases, ComeFromEveryMatchingFileInEitherEncoding) {
                  "parameter TEST code failed");
 }
 
+TEST_F(Phrases, AFileWhoseNameIsNotUtf8IsPassedOver) {
+    write("books/lat\xE9.txt", "L,latin\n");
+    write("books/good.txt", "G,good\n");
+    EXPECT_EQ(PhraseBook::get("G"), u"good");
+    EXPECT_EQ(PhraseBook::get("L"), u"*!*!*! Cannot find phrase - L");
+}
+
 TEST_F(Phrases, ALongSeparatorSplitsAtItsFirstWholeOccurrence) {
     set(u"PhraseBookSeparator", u"=>"s);
     write("books/a.txt", "a=b=>c=>d\n");
