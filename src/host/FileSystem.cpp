@@ -197,7 +197,8 @@ std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16strin
             continue;
         foldedAndSpelt.emplace(std::move(folded), std::move(name));
     }
-    if (error && error != std::errc::no_such_file_or_directory)
+    // A folder that is not there, or is a file, holds no files; one that cannot be read is a failure.
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
         return error;
 
     for (const auto& [folded, name] : foldedAndSpelt)

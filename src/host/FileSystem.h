@@ -31,7 +31,7 @@ enum class NewFileAccess { Default, OwnerOnly };
 
 // Lists, in name order, the files whose names match the last component of `pattern`, where `*` and `?` are
 // wildcards and case is ignored. Directories are left out, and so are names that are no UTF-8 or that hold a `\`,
-// which no caller could give back. A missing directory holds no files.
+// which no caller could give back. A directory that is missing, or is no directory, holds no files.
 [[nodiscard]] std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16string>& names);
 
 } // namespace Host

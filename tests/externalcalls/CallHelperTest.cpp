@@ -216,8 +216,11 @@ TEST_F(Calls, AFileNameGivesThePathOfItsResponse) {
 
 TEST_F(Calls, TheResponsesOfAStreamAreCollectedIntoOneTree) {
     configure(u"ResponseFolder", widePath("out"));
-    useStream("5");
-    EXPECT_EQ(show(helper().collectResponses()), "{}");
+    write("out/E6", "a file, not a stream's folder");
+    for (const char* stream : {"6", "5"}) {
+        useStream(stream);
+        EXPECT_EQ(show(helper().collectResponses()), "{}") << stream;
+    }
 
     write("out/E5/Enquiry_2.OUT.xml", "<a>two</a>");
     write("out/E5/Enquiry_0.out.xml", "<a>zero</a>");

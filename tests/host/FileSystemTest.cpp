@@ -39,6 +39,7 @@ TEST_F(FileSystem, SearchIgnoresCaseAndListsFilesInNameOrder) {
         {"in/p*.*", {u"plain"}},
         {"i*/*.txt", {}},
         {"missing/*", {}},
+        {"in/plain/*", {}},
     };
     for (const auto& [pattern, expected] : cases) {
         std::vector<std::u16string> names;
