@@ -17,12 +17,15 @@ public:
 
     explicit SystemLog(std::string tag);
 
-    // Takes ANSI text. Never waits and never fails: an entry that cannot be delivered is dropped.
-    void write(Severity severity, std::string_view text) const;
+    // Takes ANSI text. Waits a while for a log that lags, but never fails: an entry that cannot be delivered is
+    // dropped.
+    void write(Severity severity, std::string_view text);
 
 private:
     std::string m_tag;
     Descriptor m_socket;
+    // Set when the log has let an entry wait in vain; until it takes one again, entries do not wait.
+    bool m_stalled = false;
 };
 
 } // namespace Host

@@ -1,7 +1,13 @@
+#include "host/SystemLog.h"
 #include "platform/ErrorLog.h"
 #include "support/Sandbox.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+
+using namespace std::chrono_literals;
 
 TEST(Errors, CarryTheirPlaceInTheTwoKnownLayouts) {
     const int line = __LINE__ + 1;
@@ -37,4 +43,43 @@ TEST_F(ErrorLogTest, IsThereForWhoeverReportsAtExit) {
         std::exit(0);
     }));
     EXPECT_THAT(logEntries(), ElementsAre(EndsWith("first words"), EndsWith("last words")));
+}
+
+// A burst is more than the log's queue holds. A reader that comes late gets every entry; one that never comes, or a
+// log that is not there, holds the caller back once for a while and no more.
+TEST_F(ErrorLogTest, EntriesWaitForTheReaderButNotForever) {
+    const std::string tag = "<11>Caddis[" + std::to_string(::getpid()) + "]: ";
+    std::vector<std::string> sent;
+    std::vector<std::string> received;
+    std::atomic<bool> done = false;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(300ms);
+        for (bool last = false; !last; std::this_thread::sleep_for(1ms)) {
+            last = done;
+            for (std::string& entry : logEntries())
+                received.push_back(std::move(entry));
+        }
+    });
+    for (int i = 0; i < 25; ++i) {
+        sent.push_back(tag + "burst " + std::to_string(i));
+        ErrorLog::instance()->error(sent.back().substr(tag.size()));
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(received, sent);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 25; ++i)
+        ErrorLog::instance()->error("unread");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_THAT(logEntries(), testing::Contains(EndsWith("unread")));
+    ErrorLog::instance()->error("read again");
+    EXPECT_THAT(logEntries(), ElementsAre(tag + "read again"));
+
+    const std::string nowhere = path("nowhere");
+    Host::SystemLog::s_socketPath = nowhere.c_str();
+    for (int i = 0; i < 25; ++i)
+        ErrorLog::instance()->error("lost");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    Host::SystemLog::s_socketPath = "";
 }
