@@ -8,7 +8,6 @@
 #include "metaobjects/MetaObjectNavigator.h"
 #include "metaobjects/Scalar.h"
 #include "metaobjects/Structure.h"
-#include "platform/Encodings.h"
 #include "platform/PathUtilities.h"
 #include "platform/include/ProcessWide.h"
 #include "streams/compression/CompressionStrategy.h"
@@ -154,9 +153,10 @@ Ref<Value> CallHelperImpl::collectResponses() {
     const Ref<MetaObjectNavigator> navigator = MetaObjectNavigator::create({});
     navigator->setCloneValues(false);
     for (const std::u16string& name : names) {
+        // A name beyond the ANSI code page could be given by no caller, and must not hide the other responses.
         const std::optional<std::string> ansiName = Host::narrowAnsi(name);
         if (!ansiName)
-            fail("collectResponses: A file name is not in the ANSI code page: " + folder + encodeUtf8(name));
+            continue;
         const Ref<Value> response = readFile(folder + *ansiName);
         navigator->storeValue(metaObjectPath({}, folder + *ansiName), root, response);
     }

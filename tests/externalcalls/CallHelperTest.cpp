@@ -227,11 +227,10 @@ TEST_F(Calls, TheResponsesOfAStreamAreCollectedIntoOneTree) {
     write("out/E5/État_.out.xml", "<c/>");
     write("out/E5/Enquiry_1.in.xml", "not a response");
     write("out/E5/Enquiry_\xE9.out.xml", "<a>not UTF-8</a>");
+    write("out/E5/A日_.out.xml", "<a>beyond the ANSI code page</a>");
     EXPECT_EQ(show(helper().collectResponses()), "{Enquiry:['zero',null,'two'],État:[]}");
 
     write("out/E5/Huge_2000000000.out.xml", "<a/>");
     EXPECT_FAILS(helper().collectResponses(), MetaObjects::MetaObjectNavigator::MetaObjectNavigatorException,
                  EndsWith("bad index for Collection"));
-    write("out/E5/A日_.out.xml", "<a/>");
-    EXPECT_FAILS(helper().collectResponses(), std::runtime_error, HasSubstr("not in the ANSI code page"));
 }
