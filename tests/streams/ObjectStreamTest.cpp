@@ -545,6 +545,17 @@ TEST_F(ObjectStream, BothKindsKeepToTheLimits) {
     EXPECT_FAILS(metaValue("(co\t300\t1\n" + repeated("(co\t65355\t2\n)\n", 300) + ")\n"), std::runtime_error,
                  TooManyEmptyElements);
 
+    // Every node read stays registered while the reader lives, so objects that each stay within the limit must not
+    // add up to more than it.
+    const auto object = [](const std::string& id) {
+        return "(st\t" + id + "\n(at\t###classname\t2\n(sc\t3\nT\t1\t8\tns::Link\n)\n)\n(at\tpad\t4\n(co\t64\t5\n" +
+               repeated("(co\t65355\t6\n)\n", 64) + ")\n)\n)\n";
+    };
+    const Ref<InputStream> many = reader(Meta, object("a") + object("b") + object("c") + object("d") + object("e"));
+    for (int quarter = 0; quarter < 4; ++quarter)
+        EXPECT_TRUE(many->read(u"")) << quarter;
+    EXPECT_FAILS(many->read(u""), std::runtime_error, TooManyEmptyElements);
+
     const Loop loop;
     loop.root->asStructure()->addAttribute(u"next", loop.root);
     loop.root->asStructure()->addAttribute(u"###classname", tree("'ns::Link'"));
