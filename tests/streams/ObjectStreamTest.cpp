@@ -454,6 +454,45 @@ TEST_F(ObjectStream, TheMetaWriterChecksTheOrderOfCalls) {
     EXPECT_EQ(show(detached.getRoot()), "{###Person:1,###classname:'Person',age:42,name:'Ann'}");
 }
 
+TEST_F(ObjectStream, AMetaWriterLetsGoOfATreeThatHoldsItself) {
+    const Ref<ns::Link> loop = makeRef<ns::Link>();
+    loop->next = loop;
+
+    // A node held from outside that reaches nothing: the tree around it must not keep it.
+    Ref<Value> className;
+    {
+        OutputMetaStreamImpl detached;
+        detached.write(loop);
+        className = at(detached.getRoot(), u"###classname");
+        // The same object again is a tree of its own, which takes the place of the first.
+        detached.write(loop);
+        EXPECT_EQ(className.count(), 1U);
+        const Ref<Value> root = detached.getRoot();
+        EXPECT_EQ(at(root, u"next").data(), root.data());
+        className = at(root, u"###classname");
+    }
+    EXPECT_EQ(className.count(), 1U);
+
+    // A tree still held from outside stays whole.
+    Ref<Value> kept;
+    {
+        OutputMetaStreamImpl detached;
+        detached.write(loop);
+        kept = detached.getRoot();
+    }
+    EXPECT_EQ(at(kept, u"next").data(), kept.data());
+    EXPECT_EQ(show(at(kept, u"###classname")), "'ns::Link'");
+    kept->asStructure()->clear();
+
+    const Ref<std::ostringstream> stream = makeRef<std::ostringstream>();
+    OutputMetaStreamImpl attached(stream);
+    attached.write(loop);
+    EXPECT_FALSE(attached.getRoot());
+    EXPECT_EQ(stream->str(), "(st\t1\n(at\t###classname\t2\n(sc\t3\nT\t1\t8\tns::Link\n)\n)\n"
+                             "(at\tnext\t4\n(st\t1#r)\n)\n)\n");
+    loop->next = nullptr;
+}
+
 TEST_F(ObjectStream, TheMetaReaderTakesVersion1000AndLooseRecords) {
     EXPECT_EQ(
         metaValue(
@@ -544,6 +583,17 @@ TEST_F(ObjectStream, BothKindsKeepToTheLimits) {
     EXPECT_FAILS(metaRecords(chain(1001)), std::runtime_error, TooDeep);
     EXPECT_FAILS(metaValue("(co\t300\t1\n" + repeated("(co\t65355\t2\n)\n", 300) + ")\n"), std::runtime_error,
                  TooManyEmptyElements);
+
+    // Every node read stays registered while the reader lives, so objects that each stay within the limit must not
+    // add up to more than it.
+    const auto object = [](const std::string& id) {
+        return "(st\t" + id + "\n(at\t###classname\t2\n(sc\t3\nT\t1\t8\tns::Link\n)\n)\n(at\tpad\t4\n(co\t64\t5\n" +
+               repeated("(co\t65355\t6\n)\n", 64) + ")\n)\n)\n";
+    };
+    const Ref<InputStream> many = reader(Meta, object("a") + object("b") + object("c") + object("d") + object("e"));
+    for (int quarter = 0; quarter < 4; ++quarter)
+        EXPECT_TRUE(many->read(u"")) << quarter;
+    EXPECT_FAILS(many->read(u""), std::runtime_error, TooManyEmptyElements);
 
     const Loop loop;
     loop.root->asStructure()->addAttribute(u"next", loop.root);

@@ -55,7 +55,6 @@ const Ref<T>& resolve(const std::map<std::string, Ref<T>>& registered, const std
 } // namespace
 
 Ref<Value> MetaTreeReader::readTree() {
-    m_emptyElements = {};
     return m_records.eof() ? Ref<Value>() : readValue();
 }
 

@@ -11,7 +11,8 @@ namespace ObjectStreams {
 // Reads the records of a meta object stream into trees.
 //
 // A node is registered only when its record is complete, so no tree that is read can hold itself. Registrations
-// outlast their tree, and a later record with the same id replaces an earlier one.
+// outlast their tree, and a later record with the same id replaces an earlier one. Because they can keep every tree
+// alive, the empty elements are counted over all the trees that the reader reads, not over each one.
 class MetaTreeReader {
 public:
     // Borrows both.

@@ -1,10 +1,15 @@
 #include "streams/object/OutputMetaStreamImpl.h"
 
 #include "metaobjects/Collection.h"
+#include "metaobjects/Pair.h"
 #include "metaobjects/ScalarImpl.h"
 #include "metaobjects/Structure.h"
 #include "streams/object/MetaTreeWriter.h"
 #include "text/StringConversions.h"
+
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 using namespace MetaObjects;
 using namespace ObjectStreams;
@@ -14,7 +19,104 @@ namespace {
 
 constexpr std::uint16_t Version = 1001;
 
+// Lets go of a tree, and takes apart what of it only the tree itself holds, which would otherwise keep itself
+// alive. A node is held from outside when its family counts more handles than the tree holds; it stays whole, and
+// so does all that it reaches. Every loop in a tree made from objects passes through a structure, so clearing those
+// is enough.
+class TreeRelease {
+public:
+    static void of(Ref<Value>& root) {
+        if (!root)
+            return;
+        TreeRelease release;
+        release.meet(root);
+        release.walk([&](const auto& handle) { release.meet(handle); });
+        for (auto& [address, node] : release.m_nodes)
+            if (node.handles > node.inside)
+                release.hold(node);
+        release.walk([&](const auto& handle) { release.hold(release.m_nodes.at(handle.data())); });
+
+        // The list keeps each alive until all are cleared, whatever clearing one frees of the others.
+        std::vector<Ref<Value>> loose;
+        for (const auto& [address, node] : release.m_nodes)
+            if (!node.held && node.value && (*node.value)->asStructure())
+                loose.push_back(*node.value);
+        root = Ref<Value>();
+        for (const Ref<Value>& structure : loose)
+            structure->asStructure()->clear();
+    }
+
+private:
+    struct Node {
+        // The handle through which the walk first met it: one of the two.
+        const Ref<Value>* value = nullptr;
+        const Ref<Attribute>* attribute = nullptr;
+        unsigned handles = 0;
+        unsigned inside = 0; // Those that the tree holds, the root's own handle included.
+        bool held = false;
+    };
+
+    template <class T>
+    void meet(const Ref<T>& handle) {
+        const auto [entry, isNew] = m_nodes.try_emplace(handle.data());
+        Node& node = entry->second;
+        if (isNew) {
+            if constexpr (std::is_same_v<T, Value>)
+                node.value = &handle;
+            else
+                node.attribute = &handle;
+            node.handles = handle.count();
+            m_pending.push_back(&node);
+        }
+        ++node.inside;
+    }
+
+    void hold(Node& node) {
+        if (!node.held) {
+            node.held = true;
+            m_pending.push_back(&node);
+        }
+    }
+
+    // Visits the children of every pending node until none is left; without recursion, however deep the tree.
+    template <class Visit>
+    void walk(const Visit& visit) {
+        const auto child = [&](const auto& handle) {
+            if (handle)
+                visit(handle);
+        };
+        while (!m_pending.empty()) {
+            const Node& node = *m_pending.back();
+            m_pending.pop_back();
+            if (node.attribute) {
+                child((*node.attribute)->value());
+            } else if (const Structure* structure = (*node.value)->asStructure()) {
+                for (const Ref<Attribute>& attribute : structure->attributes())
+                    child(attribute);
+            } else if (const Collection* collection = (*node.value)->asCollection()) {
+                for (const Ref<Value>& element : collection->elements())
+                    child(element);
+            } else if (const Pair* pair = (*node.value)->asPair()) {
+                child(pair->first());
+                child(pair->second());
+            }
+        }
+    }
+
+    std::unordered_map<const void*, Node> m_nodes;
+    std::vector<Node*> m_pending;
+};
+
 } // namespace
+
+OutputMetaStreamImpl::~OutputMetaStreamImpl() {
+    m_objects.clear();
+    try {
+        TreeRelease::of(m_root);
+    } catch (...) {
+        // Without the memory for the walk, a tree that holds itself stays behind, as it does with any other owner.
+    }
+}
 
 void OutputMetaStreamImpl::writeHeader() {
     OutputStreamImpl::write(VersionField, Version);
@@ -35,10 +137,12 @@ void OutputMetaStreamImpl::writeObject(Name name, Ref<const Serializable> object
 
     const Ref<Value> structure = Structure::create();
     structure->asStructure()->addAttribute(ClassNameAttribute, Scalar::create(fromUTF8(object->className())));
-    if (m_level == 0)
+    if (m_level == 0) {
+        TreeRelease::of(m_root);
         m_root = structure;
-    else
+    } else {
         addField(name, structure);
+    }
     m_objects.emplace(object.data(), Written<Ref<Value>>{object, structure});
     {
         const Limits::NestingGuard level(m_level);
@@ -112,7 +216,8 @@ void OutputMetaStreamImpl::flush() {
     m_objects.clear();
 }
 
-// Objects that refer to each other make a tree that holds itself, which dropping the root would not free.
+// Objects that refer to each other make a tree that holds itself, which dropping the root would not free. Once
+// written, the tree is the writer's alone.
 void OutputMetaStreamImpl::dismantleTree() {
     for (const auto& [address, written] : m_objects)
         written.node->asStructure()->clear();

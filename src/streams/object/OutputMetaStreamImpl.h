@@ -8,9 +8,10 @@
 // tree is written when the outermost object is complete. Every number is carried as a double.
 class OutputMetaStreamImpl final : public OutputStreamImpl {
 public:
-    // Without a stream a finished tree is kept for getRoot.
+    // Without a stream a finished tree is kept for getRoot, until the next top-level object or the writer goes. It
+    // is then let go of, and taken apart as far as no handle outside it holds it.
     explicit OutputMetaStreamImpl(Ref<std::ostream> stream = {}) : OutputStreamImpl(std::move(stream)) {}
-    ~OutputMetaStreamImpl() override { dismantleTree(); }
+    ~OutputMetaStreamImpl() override;
 
     Ref<MetaObjects::Value> getRoot() const { return m_root; }
 
