@@ -1,5 +1,7 @@
 using System;
 using System.IO;
+using System.Linq;
+using System.Xml;
 using Corvane.CaddisTools.Shared.UnmanagedWrappers;
 using NUnit.Framework;
 
@@ -18,6 +20,20 @@ public class Deployment
         string text;
         Assert.That(tree.GetValue(path, out text), path);
         return text;
+    }
+
+    /// <summary>
+    /// The exceptions that the assembly's XML documentation names for a method, given without its namespace, as in
+    /// "ManagedCrypto.Decrypt(System.String,System.String@)".
+    /// </summary>
+    public static string[] DocumentedExceptions(string method)
+    {
+        var documentation = new XmlDocument();
+        documentation.Load(Path.ChangeExtension(typeof(ManagedMetaObject).Assembly.Location, ".xml"));
+        string id = "M:" + typeof(ManagedMetaObject).Namespace + "." + method;
+        XmlNode member = documentation.SelectSingleNode("/doc/members/member[@name='" + id + "']");
+        Assert.NotNull(member, "the documentation of " + method);
+        return member.SelectNodes("exception/@cref").Cast<XmlNode>().Select(cref => cref.Value.Substring(2)).ToArray();
     }
 
     [SetUp]

@@ -107,6 +107,7 @@ public class MetaObjectTests
     }
 
     [TestCase("200", typeof(ApplicationException), "Can't Create ManagedMetaObject")]
+    [TestCase("abc", typeof(ApplicationException), "Can't Create ManagedMetaObject")]
     [TestCase("200X", typeof(ApplicationException), "from an unknown buffer type")]
     [TestCase("2001ffffffff0001(S", typeof(ApplicationException), "is only 18 bytes big")]
     [TestCase("2001ffffffff0001(Sx", typeof(SEHException), "assertion *buff==')' failed")]
@@ -114,6 +115,7 @@ public class MetaObjectTests
     public void AFailedCreationKeepsItsKindAndItsText(string source, Type exception, string ending)
     {
         Assert.That(Assert.Throws(exception, () => ManagedMetaObject.Create(source)).Message, Is.StringEnding(ending));
+        Assert.That(DocumentedExceptions("ManagedMetaObject.Create(System.String)"), Has.Member(exception.FullName));
     }
 
     [Test]

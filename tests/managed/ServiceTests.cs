@@ -2,6 +2,7 @@ using System;
 using System.Diagnostics;
 using System.Globalization;
 using System.IO;
+using System.Linq;
 using System.Reflection;
 using System.Runtime.InteropServices;
 using System.Threading;
@@ -109,6 +110,45 @@ public class ServiceTests
             Assert.That(File.ReadAllText(PathOf(form.Name)), Is.StringStarting(form.Start), form.Name);
             Assert.AreEqual(form.Name, TextAt(ManagedCallHelper.ReadFile(PathOf(form.Name)), "Text"));
         }
+    }
+
+    // Keys nest at most 512 deep, so this one cannot be created.
+    private static readonly string KeyTooDeep = string.Join("\\", Enumerable.Repeat("Deep", 600)) + "\\Name";
+
+    private static readonly string WriteFile = "ManagedCallHelper.WriteFile(System.String," + typeof(ManagedMetaObject) + ")";
+
+    private static object[] Failures => new[]
+    {
+        Failure<SEHException>("ManagedConfiguration.SetValue(System.String,System.String)",
+                              () => ManagedConfiguration.SetValue(KeyTooDeep, "x")),
+        Failure<SEHException>("ManagedConfiguration.SetValue(System.String,System.Int32)",
+                              () => ManagedConfiguration.SetValue(KeyTooDeep, 1)),
+        Failure<SEHException>("ManagedConfiguration.FindValue(System.String,System.String@,System.String)", () =>
+        {
+            string text;
+            Assert.That(ManagedConfiguration.SetValue("NeedsSystemPath", "$PATH$file"));
+            ManagedConfiguration.FindValue("NeedsSystemPath", out text, "");
+        }),
+        Failure<ArgumentNullException>("ManagedCallHelper.ReadFile(System.String)", () => ManagedCallHelper.ReadFile(null)),
+        Failure<ArgumentNullException>(WriteFile, () => ManagedCallHelper.WriteFile(null, ManagedMetaObject.Create())),
+        Failure<ArgumentNullException>(WriteFile, () => ManagedCallHelper.WriteFile(PathOf("never"), null)),
+        Failure<ObjectDisposedException>(WriteFile, () =>
+        {
+            var tree = ManagedMetaObject.Create();
+            tree.Dispose();
+            ManagedCallHelper.WriteFile(PathOf("never"), tree);
+        }),
+    };
+
+    private static object[] Failure<T>(string method, TestDelegate call) where T : Exception =>
+        new object[] { method, typeof(T), call };
+
+    // Each is a failure that callers did not foresee.
+    [TestCaseSource(nameof(Failures))]
+    public void AFailureIsOfTheKindThatTheDocumentationNames(string method, Type exception, TestDelegate call)
+    {
+        Assert.Throws(exception, call);
+        Assert.That(DocumentedExceptions(method), Has.Member(exception.FullName), method);
     }
 
     [Test]

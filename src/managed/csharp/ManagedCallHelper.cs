@@ -4,7 +4,8 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
 {
     /// <summary>
     /// Reads and writes request and response documents. In a path, \ and / both separate, and every character must be
-    /// in Windows-1252. Failures throw <see cref="System.ApplicationException"/>.
+    /// in Windows-1252. The first call reads the settings under "ExternalCalls", and the phrase book of the setting
+    /// "PhraseBookPath", which must exist even if it is empty.
     /// </summary>
     public sealed class ManagedCallHelper
     {
@@ -13,6 +14,10 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Reads an XML document, whether it is plain, compressed or encrypted.</summary>
+        /// <exception cref="System.ArgumentNullException"><paramref name="path"/> is null.</exception>
+        /// <exception cref="System.ApplicationException">
+        /// The file cannot be read or understood, or the path, a setting or the phrase book is unfit.
+        /// </exception>
         public static ManagedMetaObject ReadFile(string path)
         {
             NativeHandle tree;
@@ -25,6 +30,11 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// "ExternalCalls" say, and appears whole or not at all. Every value becomes text, and numbers lose their
         /// fractions.
         /// </summary>
+        /// <exception cref="System.ArgumentNullException">An argument is null.</exception>
+        /// <exception cref="System.ObjectDisposedException"><paramref name="mo"/> has been disposed of.</exception>
+        /// <exception cref="System.ApplicationException">
+        /// The file cannot be written, the tree is nested too deep, or the path, a setting or the phrase book is unfit.
+        /// </exception>
         public static void WriteFile(string path, ManagedMetaObject mo)
         {
             NativeHandle tree = NotNull(mo, nameof(mo)).UnmanagedMetaObject();

@@ -1,13 +1,14 @@
 using System;
+using System.Runtime.InteropServices;
 using static Corvane.CaddisTools.Shared.UnmanagedWrappers.Errors;
 
 namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
 {
     /// <summary>
     /// Reads and writes settings. A path is split at its last \, / or dot into a sub key and a name. A failure of the
-    /// configuration service is a <see cref="System.Runtime.InteropServices.SEHException"/>, except where a text must
-    /// be found; a null argument is an <see cref="ArgumentNullException"/>, and a stored number too large for a short
-    /// an <see cref="OverflowException"/>.
+    /// configuration service is a <see cref="SEHException"/>, except where a text must be found; a null argument is an
+    /// <see cref="ArgumentNullException"/>, and a stored number too large for a short an
+    /// <see cref="OverflowException"/>.
     /// </summary>
     public sealed class ManagedConfiguration
     {
@@ -27,6 +28,10 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Gives a text setting, or the default and false.</summary>
+        /// <exception cref="ArgumentNullException">An argument is null.</exception>
+        /// <exception cref="SEHException">
+        /// The value begins with "$path$", and the setting "SystemPath" cannot be read.
+        /// </exception>
         public static bool FindValue(string path, out string value, string defValue)
         {
             NativeText text;
@@ -38,6 +43,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Gives a flag, or the default and false.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
         public static bool FindValue(string path, out bool value, bool defValue)
         {
             int number;
@@ -47,6 +53,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Gives a number, or the default and false.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
         public static unsafe bool FindValue(string path, out int value, int defValue)
         {
             bool found;
@@ -55,6 +62,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Gives a number, or the default and false.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
         /// <exception cref="OverflowException">The stored number needs more than 16 bits.</exception>
         public static bool FindValue(string path, out short value, short defValue)
         {
@@ -64,7 +72,8 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
             return found;
         }
 
-        /// <summary>Gives a text setting. Unlike its twins it does not throw: any failure gives an empty text.</summary>
+        /// <summary>Gives a text setting. Unlike its twins, it gives an empty text for any failure.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
         public static void MustFindValue(string path, out string value)
         {
             NativeText text;
@@ -74,6 +83,8 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Gives a flag that must exist.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
+        /// <exception cref="SEHException">The value or its key cannot be read.</exception>
         public static void MustFindValue(string path, out bool value)
         {
             int number;
@@ -82,6 +93,8 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Gives a number that must exist.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
+        /// <exception cref="SEHException">The value or its key cannot be read.</exception>
         public static unsafe void MustFindValue(string path, out int value)
         {
             bool found;
@@ -89,6 +102,8 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Gives the low 16 bits of a number that must exist.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
+        /// <exception cref="SEHException">The value or its key cannot be read.</exception>
         public static void MustFindValue(string path, out short value)
         {
             int number;
@@ -97,6 +112,10 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Stores a text; false when it cannot be written. At most 511 characters can be read back.</summary>
+        /// <exception cref="ArgumentNullException">An argument is null.</exception>
+        /// <exception cref="SEHException">
+        /// The key is missing and cannot be created, as when the registry file cannot be written.
+        /// </exception>
         public static bool SetValue(string path, string value)
         {
             bool written;
@@ -106,9 +125,17 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Stores a flag; false when it cannot be written.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
+        /// <exception cref="SEHException">
+        /// The key is missing and cannot be created, as when the registry file cannot be written.
+        /// </exception>
         public static bool SetValue(string path, bool value) => SetValue(path, value ? 1 : 0);
 
         /// <summary>Stores a number; false when it cannot be written.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
+        /// <exception cref="SEHException">
+        /// The key is missing and cannot be created, as when the registry file cannot be written.
+        /// </exception>
         public static bool SetValue(string path, int value)
         {
             bool written;
@@ -117,6 +144,10 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Stores a number; false when it cannot be written.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
+        /// <exception cref="SEHException">
+        /// The key is missing and cannot be created, as when the registry file cannot be written.
+        /// </exception>
         public static bool SetValue(string path, short value) => SetValue(path, (int)value);
 
         private static string Path(string path) => NotNull(path, nameof(path));

@@ -11,6 +11,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Gives the plain text. What cannot be decrypted comes back unchanged.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="original"/> is null.</exception>
         /// <exception cref="ApplicationException">The setting "CryptoMode" or the key file is invalid.</exception>
         public static void Decrypt(string original, out string value)
         {

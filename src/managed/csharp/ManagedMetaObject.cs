@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Runtime.InteropServices;
 using static Corvane.CaddisTools.Shared.UnmanagedWrappers.Errors;
 
 namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
@@ -29,6 +30,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         public string Name { get; }
 
         /// <summary>The number of a collection's elements or a structure's attributes; otherwise 0.</summary>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
         public int Length => Math.Max(ChildCount(), 0);
 
         /// <summary>Makes an empty structure.</summary>
@@ -43,7 +45,11 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// Reads the result of <see cref="ToFastMetaStream"/>. A text that does not begin with "200" is a class path
         /// instead: a mapping file, a backslash and a group, or a group of the configured file.
         /// </summary>
-        /// <exception cref="ApplicationException">The stream cannot be read, or the class path makes nothing.</exception>
+        /// <exception cref="ArgumentNullException"><paramref name="str"/> is null.</exception>
+        /// <exception cref="ApplicationException">
+        /// The text has 3 characters or fewer, whatever it holds, or its stream or class path cannot be read.
+        /// </exception>
+        /// <exception cref="SEHException">The stream or the mapping fails a native check.</exception>
         public static ManagedMetaObject Create(string str)
         {
             if (NotNull(str, nameof(str)).Length <= StreamIdentifier.Length)
@@ -60,7 +66,9 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Reads a fast meta-stream in its binary or its text form.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="buffer"/> is null.</exception>
         /// <exception cref="ApplicationException">The stream cannot be read.</exception>
+        /// <exception cref="SEHException">The stream fails a native check.</exception>
         public static unsafe ManagedMetaObject Create(sbyte* buffer, int length)
         {
             if (buffer == null)
@@ -71,9 +79,13 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Makes another object for the tree of an <see cref="UnmanagedMetaObject"/>.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="value"/> is null.</exception>
+        /// <exception cref="ObjectDisposedException"><paramref name="value"/> has been closed.</exception>
         public static ManagedMetaObject Create(NativeHandle value) => Create(value, "");
 
         /// <summary>Makes another object, with a name, for the tree of an <see cref="UnmanagedMetaObject"/>.</summary>
+        /// <exception cref="ArgumentNullException">An argument is null.</exception>
+        /// <exception cref="ObjectDisposedException"><paramref name="value"/> has been closed.</exception>
         public static ManagedMetaObject Create(NativeHandle value, string attributeName)
         {
             NotNull(attributeName, nameof(attributeName));
@@ -83,10 +95,13 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Whether this node is a structure or a collection, even an empty one.</summary>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
         public bool HasChildren() => ChildCount() >= 0;
 
         /// <summary>Gives the scalar at a path as text. A number's text has no fraction.</summary>
         /// <returns>False, with an empty text, when the path does not lead to a scalar.</returns>
+        /// <exception cref="ArgumentNullException"><paramref name="metaObjectPath"/> is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
         public bool GetValue(string metaObjectPath, out string value)
         {
             NativeText text;
@@ -98,7 +113,9 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
 
         /// <summary>Gives the scalar at a path as a number.</summary>
         /// <returns>False, with 0, when the path does not lead to a scalar.</returns>
-        /// <exception cref="System.Runtime.InteropServices.SEHException">The scalar is not a number.</exception>
+        /// <exception cref="ArgumentNullException"><paramref name="metaObjectPath"/> is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
+        /// <exception cref="SEHException">The scalar is not a number.</exception>
         public bool GetValue(string metaObjectPath, out double value)
         {
             bool found;
@@ -109,7 +126,10 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
 
         /// <summary>Gives the scalar at a path as a 16-bit integer.</summary>
         /// <returns>False, with the value left as it was, when the path does not lead to a scalar.</returns>
+        /// <exception cref="ArgumentNullException"><paramref name="metaObjectPath"/> is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
         /// <exception cref="ApplicationException">The number is out of range or has a fraction.</exception>
+        /// <exception cref="SEHException">The scalar is not a number.</exception>
         public unsafe bool GetValue(string metaObjectPath, out short value)
         {
             // Through a pointer, because C# would otherwise insist that the value be assigned on every path.
@@ -128,16 +148,24 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Gives this scalar as text.</summary>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
         public bool GetValue(out string value) => GetValue("", out value);
 
         /// <summary>Gives this scalar as a number.</summary>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
+        /// <exception cref="SEHException">The scalar is not a number.</exception>
         public bool GetValue(out double value) => GetValue("", out value);
 
         /// <summary>Gives this scalar as a 16-bit integer.</summary>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
+        /// <exception cref="ApplicationException">The number is out of range or has a fraction.</exception>
+        /// <exception cref="SEHException">The scalar is not a number.</exception>
         public bool GetValue(out short value) => GetValue("", out value);
 
         /// <summary>Stores a text at a path, making what is missing on the way.</summary>
         /// <returns>False, with the tree unchanged, when the path does not fit it.</returns>
+        /// <exception cref="ArgumentNullException">An argument is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
         public bool SetValue(string metaObjectPath, string value)
         {
             bool stored;
@@ -148,6 +176,8 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
 
         /// <summary>Stores a number at a path, making what is missing on the way.</summary>
         /// <returns>False, with the tree unchanged, when the path does not fit it.</returns>
+        /// <exception cref="ArgumentNullException"><paramref name="metaObjectPath"/> is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
         public bool SetValue(string metaObjectPath, double value)
         {
             bool stored;
@@ -156,15 +186,20 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Gives this scalar a text.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="value"/> is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
         public bool SetValue(string value) => SetValue("", value);
 
         /// <summary>Gives this scalar a number.</summary>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
         public bool SetValue(double value) => SetValue("", value);
 
         /// <summary>
         /// Enumerates, as <see cref="ManagedMetaObject"/>, the attributes of the structure at a path in name order, or
         /// the elements of the collection there. An empty element is null. The tree may be changed meanwhile.
         /// </summary>
+        /// <exception cref="ArgumentNullException"><paramref name="metaObjectPath"/> is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
         /// <exception cref="ApplicationException">The path leads to neither.</exception>
         public IEnumerator GetEnumerator(string metaObjectPath)
         {
@@ -180,9 +215,13 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Enumerates the children of this node.</summary>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
+        /// <exception cref="ApplicationException">This node is neither a structure nor a collection.</exception>
         public IEnumerator GetEnumerator() => GetEnumerator("");
 
         /// <summary>Writes the tree as a string that <see cref="Create(string)"/> reads.</summary>
+        /// <exception cref="Exception">This object has been disposed of.</exception>
+        /// <exception cref="ApplicationException">The tree is nested more than 1000 levels deep.</exception>
         public string ToFastMetaStream()
         {
             if (m_unmanagedMetaObject.IsClosed)
@@ -193,6 +232,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>This object's own handle to its tree.</summary>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
         public NativeHandle UnmanagedMetaObject()
         {
             if (m_unmanagedMetaObject.IsClosed)

@@ -10,10 +10,12 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>The phrase for a code, or "*!*!*! Cannot find phrase - " and the code.</summary>
+        /// <exception cref="System.ArgumentNullException"><paramref name="code"/> is null.</exception>
         /// <exception cref="System.ApplicationException">The files cannot be loaded.</exception>
         public static string Get(string code) => Phrase(code, mustExist: false);
 
         /// <summary>The phrase for a code.</summary>
+        /// <exception cref="System.ArgumentNullException"><paramref name="code"/> is null.</exception>
         /// <exception cref="System.ApplicationException">There is none, or the files cannot be loaded.</exception>
         public static string MustGet(string code) => Phrase(code, mustExist: true);
 

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.InteropServices;
 using static Corvane.CaddisTools.Shared.UnmanagedWrappers.Errors;
 
 namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
@@ -9,7 +10,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
     /// </summary>
     /// <remarks>
     /// Names are matched in upper case. A failure of the database is an <see cref="ApplicationException"/>; an unknown
-    /// argument, or one of another type, is a <see cref="System.Runtime.InteropServices.SEHException"/>.
+    /// argument, or one of another type, is a <see cref="SEHException"/>.
     /// </remarks>
     public sealed class ManagedStoredProc : IDisposable
     {
@@ -25,6 +26,8 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         public string Name { get; }
 
         /// <summary>Looks a procedure up, connecting on first use.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="name"/> is null.</exception>
+        /// <exception cref="ApplicationException">The procedure is unknown, or the database fails.</exception>
         public static ManagedStoredProc GetStoredProc(string name)
         {
             string upperCaseName = Upper(name);
@@ -38,6 +41,11 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// failure. A call that fails is repeated up to twice, and what it did is committed before each repeat.
         /// Otherwise work is committed when the process ends.
         /// </summary>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
+        /// <exception cref="ApplicationException">
+        /// The call fails, its status is above 0, or a value is too large for its argument.
+        /// </exception>
+        /// <exception cref="SEHException">An argument is of a type that the library cannot hold.</exception>
         public int Invoke()
         {
             int result;
@@ -46,25 +54,50 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Sets a SMALLINT argument.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="name"/> is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
+        /// <exception cref="SEHException">The argument is unknown or of another type.</exception>
         public void SetSmallInt(string name, short value) =>
             NativeMethods.ravelin_proc_set_short(m_unmanagedStoredProc, Upper(name), value).Check();
 
         /// <summary>Sets a BIGINT argument.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="name"/> is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
+        /// <exception cref="SEHException">The argument is unknown or of another type.</exception>
         public void SetBigInt(string name, long value) =>
             NativeMethods.ravelin_proc_set_long(m_unmanagedStoredProc, Upper(name), value).Check();
 
         /// <summary>Sets a text argument in Windows-1252. It must be shorter than the declared length.</summary>
+        /// <exception cref="ArgumentNullException">An argument is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
+        /// <exception cref="ApplicationException">The text is too long.</exception>
+        /// <exception cref="SEHException">The argument is unknown or not a text.</exception>
         public void SetCharacter(string name, string value) =>
             NativeMethods.ravelin_proc_set_ansi(m_unmanagedStoredProc, Upper(name), NotNull(value, nameof(value))).Check();
 
         /// <summary>Sets a text argument in the encoding of the setting "Stored Proc Conversion".</summary>
+        /// <exception cref="ArgumentNullException">An argument is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
+        /// <exception cref="ApplicationException">
+        /// The text is too long or cannot be converted, or the setting is missing.
+        /// </exception>
+        /// <exception cref="SEHException">
+        /// The argument is unknown or not a text, or the setting names no conversion.
+        /// </exception>
         public void SetCharacterWide(string name, string value) =>
             NativeMethods.ravelin_proc_set_wide(m_unmanagedStoredProc, Upper(name), NotNull(value, nameof(value))).Check();
 
         /// <summary>The same as <see cref="SetCharacter"/>.</summary>
+        /// <exception cref="ArgumentNullException">An argument is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
+        /// <exception cref="ApplicationException">The text is too long.</exception>
+        /// <exception cref="SEHException">The argument is unknown or not a text.</exception>
         public void SetClob(string name, string value) => SetCharacter(name, value);
 
         /// <summary>Reads a SMALLINT argument.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="name"/> is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
+        /// <exception cref="SEHException">The argument is unknown or of another type.</exception>
         public short GetSmallInt(string name)
         {
             short value;
@@ -73,6 +106,9 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Reads an INTEGER argument.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="name"/> is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
+        /// <exception cref="SEHException">The argument is unknown or of another type.</exception>
         public int GetInteger(string name)
         {
             int value;
@@ -81,6 +117,9 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Reads a BIGINT argument.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="name"/> is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
+        /// <exception cref="SEHException">The argument is unknown or of another type.</exception>
         public long GetBigInt(string name)
         {
             long value;
@@ -89,6 +128,14 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Reads a text argument as UTF-8, expanding it if it is compressed.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="name"/> is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
+        /// <exception cref="ApplicationException">
+        /// The text cannot be expanded, or one of its bytes begins no UTF-8 character.
+        /// </exception>
+        /// <exception cref="SEHException">
+        /// The argument is unknown or not a text, or a UTF-8 character of the text is cut short.
+        /// </exception>
         public string GetClob(string name)
         {
             NativeText value;
@@ -97,6 +144,12 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Reads a text argument that holds a fast meta-stream.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="name"/> is null.</exception>
+        /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
+        /// <exception cref="ApplicationException">The text cannot be expanded or holds no readable stream.</exception>
+        /// <exception cref="SEHException">
+        /// The argument is unknown or not a text, or its stream fails a native check.
+        /// </exception>
         public ManagedMetaObject GetClobAsMetaObject(string name)
         {
             NativeHandle tree;

@@ -6,6 +6,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
     public struct StringMarshaller
     {
         /// <summary>Gives the string in Windows-1252, with a question mark for each character that this lacks.</summary>
+        /// <exception cref="System.ArgumentNullException"><paramref name="managed"/> is null.</exception>
         public static void GetUnManagedString(string managed, out byte[] unmanaged)
         {
             unmanaged = new byte[LengthUpToNul(managed)];
@@ -13,6 +14,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Gives the string's UTF-16 code units.</summary>
+        /// <exception cref="System.ArgumentNullException"><paramref name="managed"/> is null.</exception>
         public static void GetUnManagedString(string managed, out char[] unmanaged)
         {
             int length = LengthUpToNul(managed);
