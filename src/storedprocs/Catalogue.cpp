@@ -5,8 +5,10 @@
 #include "storedprocs/CheckOdbc.h"
 #include "storedprocs/StatementUse.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace Odbc = Host::Odbc;
 
@@ -31,8 +33,37 @@ private:
 using ShortColumn = Column<short, Odbc::ValueType::Short>;
 using LongColumn = Column<std::int32_t, Odbc::ValueType::Long>;
 
-struct NameColumn : Column<std::array<char, 129>, Odbc::ValueType::Char> {
-    std::string text() const { return value().data(); }
+// Its buffer holds the longest name that the driver describes for the column. A driver may fill the buffer to its
+// last byte and leave the terminator out, so a name is as long as its indicator says.
+class NameColumn {
+public:
+    void bind(Odbc::Statement& statement, unsigned number, const char* what) {
+        Odbc::Length longest = 0;
+        if (statement.columnOctetLength(number, &longest) != Odbc::Success)
+            longest = 0;
+        m_buffer.resize(static_cast<std::size_t>(std::clamp(longest, FewestBytes, MostBytes)) + 1);
+        checkOdbc(statement.bindColumn(number, Odbc::ValueType::Char, m_buffer.data(),
+                                       static_cast<Odbc::Length>(m_buffer.size()), &m_indicator),
+                  what);
+    }
+
+    std::string text() const {
+        if (m_indicator == Odbc::NullData)
+            return {};
+        if (m_indicator < 0 || std::cmp_greater_equal(m_indicator, m_buffer.size()))
+            throwRuntimeError("StoredProcLibrary: A name is longer than the " +
+                              std::to_string(m_buffer.size() - 1) + " bytes that the driver allows");
+        return {m_buffer.data(), static_cast<std::size_t>(m_indicator)};
+    }
+
+private:
+    // A driver that describes less, or nothing, still gets room for the 128 bytes that every catalogue allows.
+    // ODBC gives the longest name that a database allows as a 16-bit number.
+    static constexpr Odbc::Length FewestBytes = 128;
+    static constexpr Odbc::Length MostBytes = 65535;
+
+    std::vector<char> m_buffer;
+    Odbc::Length m_indicator = 0;
 };
 
 // The first three columns of both listings.

@@ -12,6 +12,12 @@ CREATE PROCEDURE A_B(IN MINE SMALLINT, OUT RESULT INT, OUT STATUS INT) SET RESUL
 CREATE PROCEDURE AXB(IN THEIRS BIGINT, OUT RESULT INT, OUT STATUS INT) SET RESULT = 0, STATUS = 0//
 CREATE PROCEDURE `O'BRIEN`(OUT RESULT INT, OUT STATUS INT) SET RESULT = 7, STATUS = 0//
 
+-- Names of 129 bytes, which fill a buffer of that size to its end, and of the most bytes that a name may have.
+CREATE PROCEDURE `€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€`(IN `€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€` SMALLINT, OUT RESULT INT, OUT STATUS INT)
+SET RESULT = `€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€`, STATUS = 0//
+CREATE PROCEDURE `€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€`(IN `€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€` SMALLINT, OUT RESULT INT, OUT STATUS INT)
+SET RESULT = `€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€`, STATUS = 0//
+
 -- In these three, each output gets what came in through its neighbour, and that gets the input.
 CREATE PROCEDURE NUMBERS(
     IN S SMALLINT, INOUT S_BOTH SMALLINT, OUT S_OUT SMALLINT,

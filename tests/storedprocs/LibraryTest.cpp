@@ -1,4 +1,5 @@
 #include "cryptography/CornedBeef.h"
+#include "platform/Encodings.h"
 #include "storedprocs/Database.h"
 #include "storedprocs/StoredProcImpl.h"
 
@@ -30,6 +31,27 @@ TEST_F(Library, AProcedureIsSharedAndHasOnlyItsOwnArguments) {
 
     EXPECT_FAILS(procedure(u"Nope"), std::runtime_error, "Failed to find Nope stored procedure");
     EXPECT_EQ(callCount["SQLConnect"], 2);
+}
+
+TEST_F(Library, NamesOfEveryLengthThatTheDatabaseAllowsAreReadWhole) {
+    // Names come as the driver's bytes, one character each. The fixture holds a name of 129 bytes, which fills a
+    // buffer of that size to its end, and one of 192, the most that the database allows.
+    for (const int count : {43, 64}) {
+        const std::u16string name = widenLatin1(repeated("€", count));
+        const Ref<StoredProc> found = procedure(name);
+        EXPECT_THAT(argumentsOf(found), ElementsAre(name, u"RESULT", u"STATUS"));
+        found->setArgument(name, static_cast<short>(count));
+        EXPECT_EQ(found->invoke(), count);
+    }
+
+    // A driver that does not say how long a name may be is taken at 128 bytes, and a longer name is refused.
+    restart();
+    script["SQLColAttribute"] = [](void*, const Call&) { return Odbc::Error; };
+    script["SQLProcedures"] = [](void* handle, const Call&) {
+        return deliver(handle, "SELECT NULL, 'APP', REPEAT('€', 43)");
+    };
+    EXPECT_FAILS(procedure(u"A_B"), std::runtime_error,
+                 "StoredProcLibrary: A name is longer than the 128 bytes that the driver allows");
 }
 
 TEST_F(Library, DescriptionsMayArriveInAnyOrderAndWithNulls) {
