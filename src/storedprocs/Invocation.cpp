@@ -90,6 +90,9 @@ void StoredProcImpl::Invocation::prepareAndBind(Odbc::Statement& statement) {
 
 int StoredProcImpl::Invocation::readOutputs() {
     const unsigned count = m_procedure.m_argCount;
+    if (count < 2)
+        throwRuntimeError("Stored Procedure:" + name() + ". It has " + std::to_string(count) +
+                          " arguments, too few to end with the result and the status");
     const ProcArgImpl* cut = nullptr;
     for (unsigned position = 0; position < count; ++position)
         if (!argumentAt(position).afterCall() && !cut)

@@ -1,3 +1,4 @@
+#include "platform/Encodings.h"
 #include "storedprocs/Database.h"
 #include "support/Objects.h"
 
@@ -165,8 +166,12 @@ TEST_F(Invocation, ACallThatWasCarriedOutIsNotRepeatedInVain) {
     EXPECT_EQ(recordedCalls(), "note1");
     script.clear();
 
-    EXPECT_THROW(procedure(u"NO_ARGUMENTS")->invoke(), std::out_of_range);
-    EXPECT_EQ(recordedCalls(), "ran");
+    for (const auto& [name, count] : {std::pair(u"NO_ARGUMENTS", 0), std::pair(u"ONE_ARGUMENT", 1)}) {
+        EXPECT_FAILS(procedure(name)->invoke(), std::runtime_error,
+                     "Stored Procedure:" + narrowLatin1(name) + ". It has " + std::to_string(count) +
+                         " arguments, too few to end with the result and the status");
+        EXPECT_EQ(recordedCalls(), "ran");
+    }
     EXPECT_FAILS(procedure(u"SMALL_RESULT")->invoke(), std::logic_error,
                  "precondition m_type == SQL_INTEGER not satisfied");
     EXPECT_EQ(recordedCalls(), "ran");
