@@ -166,19 +166,19 @@ TEST_F(Invocation, ACallThatWasCarriedOutIsNotRepeatedInVain) {
     EXPECT_EQ(recordedCalls(), "note1");
     script.clear();
 
-    for (const auto& [name, count] : {std::pair(u"NO_ARGUMENTS", 0), std::pair(u"ONE_ARGUMENT", 1)}) {
-        EXPECT_FAILS(procedure(name)->invoke(), std::runtime_error,
-                     "Stored Procedure:" + narrowLatin1(name) + ". It has " + std::to_string(count) +
-                         " arguments, too few to end with the result and the status");
-        EXPECT_EQ(recordedCalls(), "ran");
-    }
-    EXPECT_FAILS(procedure(u"SMALL_RESULT")->invoke(), std::logic_error,
-                 "precondition m_type == SQL_INTEGER not satisfied");
-    EXPECT_EQ(recordedCalls(), "ran");
-
     script["SQLExecute"] = [](void*, const Call& real) { return real(), Odbc::SuccessWithInfo; };
     EXPECT_FAILS(act("well")->invoke(), std::runtime_error, StartsWith("Failed to execute the CLI call"));
     EXPECT_EQ(recordedCalls(), "note1");
+}
+
+TEST_F(Invocation, AProcedureThatCannotEndWithItsResultAndStatusIsNotCalled) {
+    for (const char16_t* name : {u"NO_ARGUMENTS", u"ONE_ARGUMENT", u"SMALL_RESULT"}) {
+        EXPECT_FAILS(
+            procedure(name)->invoke(), std::runtime_error,
+            "Stored Procedure:" + narrowLatin1(name) +
+                ". Its last two arguments are not the INTEGER result and status that every call ends with");
+        EXPECT_EQ(recordedCalls(), "") << narrowLatin1(name);
+    }
 }
 
 TEST_F(Invocation, AFailureBeforeTheExecutionIsTriedOnceMoreAndLeavesNothingBound) {
