@@ -7,6 +7,7 @@
 #include "text/TextConverter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <utility>
@@ -125,7 +126,8 @@ std::string implementationOf(Odbc::Statement& statement, std::string name) {
     if (fetch(statement, What))
         statement.getText(1, text, sizeof text, &indicator);
     use.resetStatement();
-    return text;
+    // A driver may fill the buffer to its last byte and leave the terminator out.
+    return {text, ::strnlen(text, sizeof text)};
 }
 
 constexpr int Longest = std::numeric_limits<int>::max();
