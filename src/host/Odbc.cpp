@@ -122,6 +122,11 @@ Code Statement::executeDirect(const std::string& sql) {
     return ODBC_CALL(SQLExecDirect, m_handle, text(sql.c_str()), SQL_NTS);
 }
 
+Code Statement::columnOctetLength(unsigned number, Length* length) {
+    return ODBC_CALL(SQLColAttribute, m_handle, static_cast<SQLUSMALLINT>(number), SQL_DESC_OCTET_LENGTH, nullptr,
+                     0, nullptr, length);
+}
+
 Code Statement::bindColumn(unsigned number, ValueType type, void* buffer, Length bufferLength, Length* indicator) {
     return ODBC_CALL(SQLBindCol, m_handle, static_cast<SQLUSMALLINT>(number), static_cast<SQLSMALLINT>(type),
                      buffer, bufferLength, indicator);

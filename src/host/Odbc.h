@@ -111,6 +111,9 @@ public:
     Code execute();
     Code executeDirect(const std::string& sql);
 
+    // The most bytes that a value of the column may have, as the driver describes it.
+    Code columnOctetLength(unsigned number, Length* length);
+
     Code bindColumn(unsigned number, ValueType type, void* buffer, Length bufferLength, Length* indicator);
     Code fetch();
     Code getText(unsigned number, char* buffer, Length bufferLength, Length* indicator);

@@ -4,9 +4,13 @@
 #include "platform/StringUtilities.h"
 #include "storedprocs/CheckOdbc.h"
 #include "storedprocs/StatementUse.h"
+#include "text/TextConverter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace Odbc = Host::Odbc;
 
@@ -30,9 +34,40 @@ private:
 
 using ShortColumn = Column<short, Odbc::ValueType::Short>;
 using LongColumn = Column<std::int32_t, Odbc::ValueType::Long>;
+// Octet lengths go beyond 32 bits.
+using BigColumn = Column<std::int64_t, Odbc::ValueType::SignedBigInt>;
 
-struct NameColumn : Column<std::array<char, 129>, Odbc::ValueType::Char> {
-    std::string text() const { return value().data(); }
+// Its buffer holds the longest name that the driver describes for the column. A driver may fill the buffer to its
+// last byte and leave the terminator out, so a name is as long as its indicator says.
+class NameColumn {
+public:
+    void bind(Odbc::Statement& statement, unsigned number, const char* what) {
+        Odbc::Length longest = 0;
+        if (statement.columnOctetLength(number, &longest) != Odbc::Success)
+            longest = 0;
+        m_buffer.resize(static_cast<std::size_t>(std::clamp(longest, FewestBytes, MostBytes)) + 1);
+        checkOdbc(statement.bindColumn(number, Odbc::ValueType::Char, m_buffer.data(),
+                                       static_cast<Odbc::Length>(m_buffer.size()), &m_indicator),
+                  what);
+    }
+
+    std::string text() const {
+        if (m_indicator == Odbc::NullData)
+            return {};
+        if (m_indicator < 0 || std::cmp_greater_equal(m_indicator, m_buffer.size()))
+            throwRuntimeError("StoredProcLibrary: A name is longer than the " +
+                              std::to_string(m_buffer.size() - 1) + " bytes that the driver allows");
+        return {m_buffer.data(), static_cast<std::size_t>(m_indicator)};
+    }
+
+private:
+    // A driver that describes less, or nothing, still gets room for the 128 bytes that every catalogue allows.
+    // ODBC gives the longest name that a database allows as a 16-bit number.
+    static constexpr Odbc::Length FewestBytes = 128;
+    static constexpr Odbc::Length MostBytes = 65535;
+
+    std::vector<char> m_buffer;
+    Odbc::Length m_indicator = 0;
 };
 
 // The first three columns of both listings.
@@ -91,15 +126,34 @@ std::string implementationOf(Odbc::Statement& statement, std::string name) {
     if (fetch(statement, What))
         statement.getText(1, text, sizeof text, &indicator);
     use.resetStatement();
-    return text;
+    // A driver may fill the buffer to its last byte and leave the terminator out.
+    return {text, ::strnlen(text, sizeof text)};
 }
+
+constexpr int Longest = std::numeric_limits<int>::max();
 
 int declaredLength(short type, std::int32_t columnSize) {
     // A size of 4 GiB arrives as a negative number.
-    if (columnSize < 0 || columnSize == std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
+    if (columnSize < 0 || columnSize == Longest)
+        return Longest;
     // A text must be shorter than the length, and a date fills its column.
     return isDateOrTime(type) ? columnSize + 1 : columnSize;
+}
+
+// Of the conversions, only UTF-8 gives a character that the database counts more than one byte, and it gives each
+// UTF-16 unit at most three.
+int widestCharacter() {
+    return TextConverter::getConverter("DB").data() == TextConverter::getConverter("UTF8").data() ? 3 : 1;
+}
+
+// A catalogue may give the size of a text in characters, and then its octet length in bytes.
+int octetLength(short type, int length, std::int64_t octets) {
+    const short presented = presentedType(type);
+    if ((presented != SQL_CHAR && presented != SQL_VARCHAR && presented != SQL_CLOB) || length == Longest)
+        return 0;
+    const std::int64_t bytes = octets > 0 ? octets : std::int64_t{length} * widestCharacter();
+    // One that gives as many bytes as characters counts bytes, and keeps the length it always had.
+    return bytes > length ? static_cast<int>(std::min<std::int64_t>(bytes, Longest - 1)) : 0;
 }
 
 } // namespace
@@ -120,6 +174,7 @@ std::vector<ArgumentDescription> loadArguments(Session& session, const Qualified
     NameColumn name;
     ShortColumn mode, type, scale;
     LongColumn length, ordinal;
+    BigColumn octets;
     StatementUse use(statement);
 
     if (statement.listProcedureColumns(procedure.name) != Odbc::Success)
@@ -131,15 +186,19 @@ std::vector<ArgumentDescription> loadArguments(Session& session, const Qualified
     length.bind(statement, 8, "bind argument length column");
     scale.bind(statement, 10, "bind argument scale column");
     ordinal.bind(statement, 18, "bind argument number column");
+    octets.bind(statement, 17, "bind argument octet length column");
     owner.bind(statement);
 
     // To ODBC the name is a pattern, and it is looked for in every schema.
     std::multimap<std::int32_t, ArgumentDescription> byOrdinal;
     while (fetch(statement, "fetch argument information"))
-        if (owner.value() == procedure)
+        if (owner.value() == procedure) {
+            const int declared = declaredLength(type.value(), length.value());
             byOrdinal.emplace(ordinal.value(),
-                              ArgumentDescription{widenLatin1(name.text()), mode.value(), type.value(),
-                                                  declaredLength(type.value(), length.value()), scale.value()});
+                              ArgumentDescription{widenLatin1(name.text()), mode.value(), type.value(), declared,
+                                                  scale.value(),
+                                                  octetLength(type.value(), declared, octets.value())});
+        }
     use.resetStatement();
 
     std::vector<ArgumentDescription> arguments;

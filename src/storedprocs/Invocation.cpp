@@ -34,6 +34,14 @@ StoredProcImpl::Invocation::Invocation(StoredProcImpl& procedure) : m_procedure(
 // gets two repeats, one that fails in any other way gets one, and a call that the database has carried out gets
 // none.
 int StoredProcImpl::Invocation::run() {
+    // A call that could report neither its result nor its status is not made: its work would go unseen.
+    const unsigned count = m_procedure.m_argCount;
+    if (count < 2 || argumentAt(count - 2).getType() != SQL_INTEGER ||
+        argumentAt(count - 1).getType() != SQL_INTEGER)
+        throwRuntimeError(
+            "Stored Procedure:" + name() +
+            ". Its last two arguments are not the INTEGER result and status that every call ends with");
+
     unsigned repeatsLeft = 1;
     for (bool firstTry = true;; firstTry = false) {
         try {

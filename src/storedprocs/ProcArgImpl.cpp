@@ -7,6 +7,7 @@
 #include "streams/compression/ExpansionStrategy.h"
 #include "text/TextConverter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -80,8 +81,18 @@ bool ProcArgImpl::setText(std::string_view text) {
     return storeText(text);
 }
 
+bool ProcArgImpl::fits(std::string_view text) const {
+    if (std::cmp_greater_equal(text.size(), byteLength()))
+        return false;
+    // A catalogue counts characters where one may take more than a byte, and of the conversions only UTF-8 does
+    // that.
+    const auto isCharacter = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; };
+    return m_description.octetLength == 0 ||
+           std::cmp_less_equal(std::count_if(text.begin(), text.end(), isCharacter), getLength());
+}
+
 bool ProcArgImpl::storeText(std::string_view text) {
-    if (std::cmp_greater_equal(text.size(), getLength())) {
+    if (!fits(text)) {
         clear();
         throwRuntimeError("Input string  exceeds " + narrowLatin1(getName()) + " argument length of" +
                           std::to_string(getLength()));
@@ -136,7 +147,7 @@ void ProcArgImpl::clear() {
 }
 
 void ProcArgImpl::allocateBuffer() {
-    const auto length = static_cast<std::size_t>(getLength());
+    const auto length = static_cast<std::size_t>(byteLength());
     if (!m_value.buffer || m_value.buffer->capacity() < length)
         m_value.buffer = ArgumentBuffer(m_value.buffer ? m_value.buffer->content() : "", length);
 }
@@ -177,7 +188,7 @@ Odbc::Parameter ProcArgImpl::beforeCall() {
         const std::string_view content = m_value.buffer->content();
         m_indicator = static_cast<Odbc::Length>(isText ? upToNul(content).size() : content.size());
         // A text of the full declared length still needs room for its terminator.
-        parameter.bufferLength = isOutput() ? Odbc::Length{getLength()} + (isText ? 1 : 0) : m_indicator;
+        parameter.bufferLength = isOutput() ? Odbc::Length{byteLength()} + (isText ? 1 : 0) : m_indicator;
         // Otherwise a driver may try to read the empty text as a date.
         if (isText && getMode() == SQL_PARAM_OUTPUT)
             m_indicator = Odbc::NullData;
@@ -192,7 +203,7 @@ bool ProcArgImpl::afterCall() {
         return true;
     const bool isNull = m_indicator == Odbc::NullData;
     // The other negative indicator says that the driver does not know how much more there was.
-    const bool wasCut = m_value.buffer && !isNull && (m_indicator < 0 || m_indicator > getLength());
+    const bool wasCut = m_value.buffer && !isNull && (m_indicator < 0 || m_indicator > byteLength());
     if (isNull || wasCut)
         clear();
     else if (m_value.buffer)

@@ -17,6 +17,8 @@ struct ArgumentDescription {
     short driverType = 0;
     int length = 0;
     short scale = 0;
+    // Where the catalogue gives the length of a text in characters, the most bytes that they may take; else 0.
+    int octetLength = 0;
 
     bool operator==(const ArgumentDescription&) const = default;
 };
@@ -38,6 +40,10 @@ public:
     int getLength() const { return m_description.length; }
     short getScale() const { return m_description.scale; }
     const Ref<Serializable>& getSerializable() const { return m_object; }
+
+    // Whether a text is short enough: in bytes shorter than the buffer, and where the catalogue counts characters,
+    // of no more characters than the length.
+    bool fits(std::string_view text) const;
 
     bool reset() override;
 
@@ -85,6 +91,8 @@ private:
     void clear();
 
     bool isOutput() const { return getMode() == SQL_PARAM_INPUT_OUTPUT || getMode() == SQL_PARAM_OUTPUT; }
+    // The bytes of a text's buffer, its terminator's among them.
+    int byteLength() const { return m_description.octetLength ? m_description.octetLength + 1 : getLength(); }
     void allocateBuffer();
     void* valuePtr();
     Host::Odbc::ValueType valueType() const;

@@ -102,7 +102,7 @@ bool StoredProcImpl::serializeArgument(ProcArgImpl& arg) const {
     OutputStream::create(stream, 1)->write(arg.getSerializable());
     // Only the text before a NUL reaches the database, so only that has to fit.
     const std::string text(upToNul(stream->view()));
-    if (std::cmp_greater_equal(text.size(), arg.getLength()))
+    if (!arg.fits(text))
         throwRuntimeError("Stored Procedure:" + narrowLatin1(m_name) + ". Serializable object, length " +
                           std::to_string(text.size()) + ", is too large for the " + narrowLatin1(arg.getName()) +
                           " argument, length " + std::to_string(arg.getLength()));

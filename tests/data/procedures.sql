@@ -12,6 +12,12 @@ CREATE PROCEDURE A_B(IN MINE SMALLINT, OUT RESULT INT, OUT STATUS INT) SET RESUL
 CREATE PROCEDURE AXB(IN THEIRS BIGINT, OUT RESULT INT, OUT STATUS INT) SET RESULT = 0, STATUS = 0//
 CREATE PROCEDURE `O'BRIEN`(OUT RESULT INT, OUT STATUS INT) SET RESULT = 7, STATUS = 0//
 
+-- Names of 129 bytes, which fill a buffer of that size to its end, and of the most bytes that a name may have.
+CREATE PROCEDURE `€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€`(IN `€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€` SMALLINT, OUT RESULT INT, OUT STATUS INT)
+SET RESULT = `€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€`, STATUS = 0//
+CREATE PROCEDURE `€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€`(IN `€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€` SMALLINT, OUT RESULT INT, OUT STATUS INT)
+SET RESULT = `€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€`, STATUS = 0//
+
 -- In these three, each output gets what came in through its neighbour, and that gets the input.
 CREATE PROCEDURE NUMBERS(
     IN S SMALLINT, INOUT S_BOTH SMALLINT, OUT S_OUT SMALLINT,
@@ -32,6 +38,10 @@ CREATE PROCEDURE TEXTS(
     OUT RESULT INT, OUT STATUS INT)
 SET C_OUT = C_BOTH, C_BOTH = C, V_OUT = V_BOTH, V_BOTH = V, D_OUT = D_BOTH, D_BOTH = D,
     T_OUT = T_BOTH, T_BOTH = T, S_OUT = S_BOTH, S_BOTH = S, RESULT = 5, STATUS = 0//
+
+-- The catalogue gives the size of a text in characters, and its octet length in bytes.
+CREATE PROCEDURE CHARACTERS(IN V VARCHAR(5), OUT V_OUT VARCHAR(5), OUT RESULT INT, OUT STATUS INT)
+SET V_OUT = 'ééé', RESULT = CHAR_LENGTH(V), STATUS = 0//
 
 CREATE PROCEDURE LARGE(
     IN C LONGTEXT, INOUT C_BOTH LONGTEXT, OUT C_OUT LONGTEXT,
@@ -60,5 +70,6 @@ BEGIN
 END//
 
 CREATE PROCEDURE NO_ARGUMENTS() INSERT INTO CALLS VALUES ('ran')//
+CREATE PROCEDURE ONE_ARGUMENT(OUT STATUS INT) BEGIN INSERT INTO CALLS VALUES ('ran'); SET STATUS = 0; END//
 
 CREATE PROCEDURE SMALL_RESULT(OUT RESULT SMALLINT, OUT STATUS INT) INSERT INTO CALLS VALUES ('ran')//

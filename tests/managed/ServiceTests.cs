@@ -179,6 +179,8 @@ public class ServiceTests
     {
         Assert.That(MessageOf<ApplicationException>(() => ManagedStoredProc.GetStoredProc("nope")),
                     Is.StringEnding("Failed to find NOPE stored procedure"));
+        Assert.That(MessageOf<ApplicationException>(() => ManagedStoredProc.GetStoredProc("no_arguments").Invoke()),
+                    Is.StringContaining("Stored Procedure:NO_ARGUMENTS. Its last two arguments are not"));
         var echo = ManagedStoredProc.GetStoredProc("ECHO");
         Assert.That(MessageOf<SEHException>(() => echo.SetSmallInt("x", 1)), Is.StringEnding("argument 'X' not found"));
         Assert.Throws<SEHException>(() => echo.GetInteger("S"));

@@ -1,3 +1,4 @@
+#include "platform/Encodings.h"
 #include "storedprocs/Database.h"
 #include "support/Objects.h"
 
@@ -78,6 +79,20 @@ TEST_F(Invocation, TextsAndDatesTravelInEachDirection) {
     invokeAndCheck(texts);
 }
 
+TEST_F(Invocation, ATextHoldsAsManyCharactersAsItsColumnDeclares) {
+    const Ref<StoredProc> characters = procedure(u"CHARACTERS");
+    characters->setArgument(u"V", u"ééééé"s);
+    EXPECT_EQ(characters->invoke(), 5);
+    EXPECT_EQ(get<std::u16string>(characters, u"V_OUT"), u"ééé");
+    characters->setArgument(u"V", "€€€€€"s);
+    EXPECT_EQ(characters->invoke(), 5);
+
+    EXPECT_FAILS(characters->setArgument(u"V", u"éééééé"s), std::runtime_error,
+                 "Input string  exceeds V argument length of5");
+    EXPECT_FAILS(characters->setArgument(u"V", "abcdef"s), std::runtime_error,
+                 "Input string  exceeds V argument length of5");
+}
+
 TEST_F(Invocation, LargeObjectsTravelWithoutTheirDeclaredLengthBeingTouched) {
     const Ref<StoredProc> large = procedure(u"LARGE");
     EXPECT_EQ(large->argumentType(u"C"), 2);
@@ -137,18 +152,33 @@ TEST_F(Invocation, AFailureIsRepeatedWithTheCallersValues) {
 }
 
 TEST_F(Invocation, ACallThatWasCarriedOutIsNotRepeatedInVain) {
+    // A catalogue that counts bytes, as one in a single-byte code page does, leaves WORD room for five bytes.
+    script["SQLProcedureColumns"] = [](void* handle, const Call&) {
+        return deliver(
+            handle, "SELECT 'APP', NULL, 'ACT', PARAMETER_NAME, "
+                    "CASE PARAMETER_MODE WHEN 'IN' THEN 1 WHEN 'INOUT' THEN 2 ELSE 4 END, "
+                    "IF(DATA_TYPE = 'varchar', 12, 4), '', COALESCE(CHARACTER_MAXIMUM_LENGTH, 10), "
+                    "0, 0, 0, 0, 0, 0, 0, 0, CHARACTER_MAXIMUM_LENGTH, ORDINAL_POSITION "
+                    "FROM information_schema.PARAMETERS WHERE SPECIFIC_SCHEMA = 'APP' AND SPECIFIC_NAME = 'ACT'");
+    };
     EXPECT_FAILS(act("wide")->invoke(), std::runtime_error,
                  "Stored Procedure:ACT. The output is too large for the WORD argument, length 5");
     EXPECT_EQ(recordedCalls(), "note1");
-    EXPECT_THROW(procedure(u"NO_ARGUMENTS")->invoke(), std::out_of_range);
-    EXPECT_EQ(recordedCalls(), "ran");
-    EXPECT_FAILS(procedure(u"SMALL_RESULT")->invoke(), std::logic_error,
-                 "precondition m_type == SQL_INTEGER not satisfied");
-    EXPECT_EQ(recordedCalls(), "ran");
+    script.clear();
 
     script["SQLExecute"] = [](void*, const Call& real) { return real(), Odbc::SuccessWithInfo; };
     EXPECT_FAILS(act("well")->invoke(), std::runtime_error, StartsWith("Failed to execute the CLI call"));
     EXPECT_EQ(recordedCalls(), "note1");
+}
+
+TEST_F(Invocation, AProcedureThatCannotEndWithItsResultAndStatusIsNotCalled) {
+    for (const char16_t* name : {u"NO_ARGUMENTS", u"ONE_ARGUMENT", u"SMALL_RESULT"}) {
+        EXPECT_FAILS(
+            procedure(name)->invoke(), std::runtime_error,
+            "Stored Procedure:" + narrowLatin1(name) +
+                ". Its last two arguments are not the INTEGER result and status that every call ends with");
+        EXPECT_EQ(recordedCalls(), "") << narrowLatin1(name);
+    }
 }
 
 TEST_F(Invocation, AFailureBeforeTheExecutionIsTriedOnceMoreAndLeavesNothingBound) {

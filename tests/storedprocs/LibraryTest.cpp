@@ -1,4 +1,5 @@
 #include "cryptography/CornedBeef.h"
+#include "platform/Encodings.h"
 #include "storedprocs/Database.h"
 #include "storedprocs/StoredProcImpl.h"
 
@@ -32,6 +33,27 @@ TEST_F(Library, AProcedureIsSharedAndHasOnlyItsOwnArguments) {
     EXPECT_EQ(callCount["SQLConnect"], 2);
 }
 
+TEST_F(Library, NamesOfEveryLengthThatTheDatabaseAllowsAreReadWhole) {
+    // Names come as the driver's bytes, one character each. The fixture holds a name of 129 bytes, which fills a
+    // buffer of that size to its end, and one of 192, the most that the database allows.
+    for (const int count : {43, 64}) {
+        const std::u16string name = widenLatin1(repeated("€", count));
+        const Ref<StoredProc> found = procedure(name);
+        EXPECT_THAT(argumentsOf(found), ElementsAre(name, u"RESULT", u"STATUS"));
+        found->setArgument(name, static_cast<short>(count));
+        EXPECT_EQ(found->invoke(), count);
+    }
+
+    // A driver that does not say how long a name may be is taken at 128 bytes, and a longer name is refused.
+    restart();
+    script["SQLColAttribute"] = [](void*, const Call&) { return Odbc::Error; };
+    script["SQLProcedures"] = [](void* handle, const Call&) {
+        return deliver(handle, "SELECT NULL, 'APP', REPEAT('€', 43)");
+    };
+    EXPECT_FAILS(procedure(u"A_B"), std::runtime_error,
+                 "StoredProcLibrary: A name is longer than the 128 bytes that the driver allows");
+}
+
 TEST_F(Library, DescriptionsMayArriveInAnyOrderAndWithNulls) {
     const auto row = [](const std::string& schema, const std::string& name, const std::string& scale,
                         const std::string& ordinal) {
@@ -46,6 +68,38 @@ TEST_F(Library, DescriptionsMayArriveInAnyOrderAndWithNulls) {
     const Ref<StoredProc> found = procedure(u"A_B");
     EXPECT_THAT(argumentsOf(found), ElementsAre(u"FIRST", u"", u"THIRD"));
     EXPECT_EQ(dynamic_cast<StoredProcImpl&>(*found).argumentAt(1)->getScale(), 0);
+}
+
+TEST_F(Library, ATextIsMeasuredInTheBytesThatTheCatalogueGivesForItsCharacters) {
+    // A VARCHAR(5): its octet length in the catalogue, the conversion of wide text, a text and whether it fits.
+    const std::tuple<const char*, std::u16string, std::u16string, bool> cases[] = {
+        // Up to four bytes to a character.
+        {"20", u"UTF8", u"ééééé", true},
+        {"20", u"UTF8", u"abcdef", false},
+        // A catalogue that counts bytes keeps the length as it was.
+        {"5", u"UTF8", u"abcd", true},
+        {"5", u"UTF8", u"abcde", false},
+        // None given: as many bytes as the widest character of the conversion.
+        {"NULL", u"UTF8", u"€€€€€", true},
+        {"NULL", u"UTF8", u"€€€€€€", false},
+        {"NULL", u"", u"éééé", true},
+        {"NULL", u"", u"ééééé", false},
+    };
+    for (const auto& [octets, conversion, text, fits] : cases) {
+        restart();
+        set(u"Stored Proc Conversion", conversion);
+        script["SQLProcedureColumns"] = [octets](void* handle, const Call&) {
+            return deliver(handle, "SELECT 'APP', NULL, 'A_B', 'V', 1, 12, '', 5, 0, NULL, 0, 0, 0, 0, 0, 0, " +
+                                       std::string(octets) + ", 1");
+        };
+        const Ref<StoredProc> found = procedure(u"A_B");
+        if (fits)
+            EXPECT_TRUE(found->setArgument(u"V", text)) << octets << testing::PrintToString(text);
+        else
+            EXPECT_FAILS(found->setArgument(u"V", text), std::runtime_error,
+                         "Input string  exceeds V argument length of5")
+                << octets << testing::PrintToString(text);
+    }
 }
 
 TEST_F(Library, AReloadReplacesDescriptionsAndKeepsValuesWhereTheyAreUnchanged) {
@@ -142,6 +196,7 @@ TEST_F(Library, AFailedLoadOfArgumentsIsAnErrorAndIsTriedAgain) {
         {"SQLBindCol", 4, Odbc::Error, "bind argument length column (rc=-1)"},
         {"SQLBindCol", 5, Odbc::Error, "bind argument scale column (rc=-1)"},
         {"SQLBindCol", 6, Odbc::Error, "bind argument number column (rc=-1)"},
+        {"SQLBindCol", 7, Odbc::Error, "bind argument octet length column (rc=-1)"},
         {"SQLFetch", 1, Odbc::Error, "fetch argument information (rc=-1)"},
         {"SQLFetch", 1, Odbc::SuccessWithInfo, "fetch argument information (rc=1)"}};
     for (const auto& [function, nth, code, what] : steps) {
