@@ -43,7 +43,8 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// </summary>
         /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
         /// <exception cref="ApplicationException">
-        /// The call fails, its status is above 0, or a value is too large for its argument.
+        /// The call fails, its status is above 0, a value is too large for its argument, or the procedure does not end
+        /// with the INTEGER result and status, and so is not called.
         /// </exception>
         /// <exception cref="SEHException">An argument is of a type that the library cannot hold.</exception>
         public int Invoke()
