@@ -44,21 +44,10 @@ NumericValue numberOf(const std::u16string& text) {
     return NumericValue(*number);
 }
 
-// A year above 9999 is written with all five of its digits. The fields after it are read as in a year of four.
-Ref<Date> withLongYear(const std::u16string& text) {
-    const ScannedInteger year = scanInteger(std::u16string_view(text).substr(0, 5));
-    const std::optional<Date::Field> field = year.as<Date::Field>();
-    if (text.front() < u'1' || text.front() > u'9' || year.length != 5 || !field)
-        throwXMLReaderException("Invalid date");
-    const Ref<Date> rest = Date::fromStdForm(u"0000" + text.substr(5));
-    return Date::create(*field, rest->month(), rest->day(), rest->hour(), rest->minute(), rest->second());
-}
-
 // A text that is no date is a fault of the document, as a bad number is.
 DateValue dateOf(const std::u16string& text) {
     try {
-        return DateValue(text.size() == 15 ? withLongYear(text)
-                                           : Date::fromStdForm(text.size() == 8 ? text + u"000000" : text));
+        return DateValue(Date::fromStdForm(text.size() == 8 ? text + u"000000" : text));
     } catch (const std::logic_error&) {
         throwXMLReaderException("Invalid date");
     }
