@@ -7,15 +7,20 @@
 namespace DataValues {
 namespace {
 
+// A year above 9999 is written with all five of its digits, and so that form reads back too.
 template <class View>
 Ref<Date> parse(View stdForm) {
-    ASSERTION(stdForm.size() == 14);
+    const bool longYear = stdForm.size() == 15 && stdForm[0] >= '1' && stdForm[0] <= '9';
+    ASSERTION_AS("stdForm.size() == 14", stdForm.size() == 14 || longYear);
     const auto part = [stdForm](std::size_t start, std::size_t length) {
         const ScannedInteger number = scanInteger(stdForm.substr(start, length));
-        ASSERTION_AS("s.eof() && !s.fail()", number.length == length && !number.negative);
-        return static_cast<Date::Field>(number.magnitude);
+        const std::optional<Date::Field> field = number.as<Date::Field>();
+        ASSERTION_AS("s.eof() && !s.fail()", number.length == length && !number.negative && field);
+        return *field;
     };
-    return Date::create(part(0, 4), part(4, 2), part(6, 2), part(8, 2), part(10, 2), part(12, 2));
+    const std::size_t month = longYear ? 5 : 4;
+    return Date::create(part(0, month), part(month, 2), part(month + 2, 2), part(month + 4, 2), part(month + 6, 2),
+                        part(month + 8, 2));
 }
 
 } // namespace

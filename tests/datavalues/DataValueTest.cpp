@@ -21,6 +21,11 @@ Ref<DataValue> data(const std::string& notation) {
 TEST(Date, HasAStandardFormOfFourteenDigits) {
     EXPECT_EQ(Date::create(987, 3, 4, 5, 6, 7)->toStdForm(), "09870304050607");
     EXPECT_EQ(Date::create(12345, 12, 31, 23, 59, 59)->asWString(), u"123451231235959");
+    // What is written reads back, the five digits of a year above 9999 too.
+    for (const Date::Field year : std::initializer_list<Date::Field>{0, 9999, 10000, 65535}) {
+        const Ref<Date> date = Date::create(year, 12, 31, 23, 59, 59);
+        EXPECT_EQ(Date::fromStdForm(date->toWStdForm())->compare(*date), 0) << year;
+    }
     EXPECT_EQ(Date::fromStdForm(u"2005 229000000")->asString(), "20050229000000");
     EXPECT_EQ(Date::fromStdForm("00000000000000")->clone()->compare(*Date::zero()), 0);
     EXPECT_THROW(Date::zero()->validate(), std::logic_error);
@@ -30,6 +35,9 @@ TEST(Date, HasAStandardFormOfFourteenDigits) {
 TEST(Date, ReportsTheFirstRuleBroken) {
     const std::pair<const char*, std::string> cases[] = {
         {"2005030405060", "stdForm.size() == 14"},
+        {"020050304050607", "stdForm.size() == 14"},
+        {"1234x0304050607", "s.eof() && !s.fail()"},
+        {"655360304050607", "s.eof() && !s.fail()"},
         {"20051x04050607", "s.eof() && !s.fail()"},
         {"20051399050607", "m_month > 0 && m_month <= 12"},
         {"20050230050607", "m_day > 0 && m_day <= 29"},

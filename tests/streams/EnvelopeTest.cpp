@@ -3,9 +3,13 @@
 #include "streams/compression/ExpansionStrategy.h"
 #include "support/Expect.h"
 
+#include <iomanip>
+#include <new>
 #include <random>
 #include <set>
+#include <sstream>
 
+#include <dlfcn.h>
 #include <zlib.h>
 
 using ExpansionError = ExpansionStrategy::ExpansionError;
@@ -29,6 +33,24 @@ std::string expanded(const std::string& envelope) {
     return {out.begin(), out.end()};
 }
 
+// The content of a zlib stream, by zlib alone.
+std::string inflated(const std::string& stream, std::size_t size) {
+    std::string plain(size + 1, '\0');
+    uLongf length = plain.size();
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(plain.data()), &length,
+                         reinterpret_cast<const Bytef*>(stream.data()), stream.size()),
+              Z_OK);
+    return plain.substr(0, length);
+}
+
+thread_local std::size_t failingFrom = SIZE_MAX;
+
+// As on a machine without the memory: while one lives, every allocation of `size` bytes or more fails.
+struct ShortOfMemory {
+    explicit ShortOfMemory(std::size_t size) { failingFrom = size; }
+    ~ShortOfMemory() { failingFrom = SIZE_MAX; }
+};
+
 std::string noise(std::size_t size) {
     std::string bytes(size, '\0');
     std::generate(bytes.begin(), bytes.end(),
@@ -38,6 +60,14 @@ std::string noise(std::size_t size) {
 
 } // namespace
 
+// So that a test can run short of memory. It stands in front of the usual one for the whole test program.
+void* operator new(std::size_t size) {
+    static const auto usual = reinterpret_cast<void* (*)(std::size_t)>(dlsym(RTLD_NEXT, "_Znwm"));
+    if (size >= failingFrom)
+        throw std::bad_alloc();
+    return usual(size);
+}
+
 TEST(Envelope, IsAHeaderAndAStandardZlibStream) {
     EXPECT_EQ(expanded(Hello), "hello");
     for (const std::string& data : {""s, std::string(65536, 'x'), std::string(131072, 'x'), noise(200000)}) {
@@ -45,13 +75,7 @@ TEST(Envelope, IsAHeaderAndAStandardZlibStream) {
         EXPECT_THAT(envelope, StartsWith("ZipAug00" + toHex(static_cast<std::uint32_t>(envelope.size()), 8)));
         EXPECT_EQ(ExpansionStrategy::create(u"Zip")->length(envelope), envelope.size());
         EXPECT_TRUE(expanded(envelope) == data);
-
-        std::string plain(data.size() + 1, '\0');
-        uLongf size = plain.size();
-        ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(plain.data()), &size,
-                             reinterpret_cast<const Bytef*>(&envelope[16]), envelope.size() - 16),
-                  Z_OK);
-        EXPECT_TRUE(plain.substr(0, size) == data);
+        EXPECT_TRUE(inflated(envelope.substr(16), data.size()) == data);
     }
 }
 
@@ -79,6 +103,41 @@ TEST(Envelope, CanBeMadeAndOpenedPieceByPiece) {
     EXPECT_EQ(text, "abc");
     expander->reset(out);
     EXPECT_FAILS(expander->expandPart({'x'}, out), ExpansionError, NoMagic);
+}
+
+TEST(Envelope, MadeWholeAfterItsFirstPiecesHasItsLength) {
+    const std::string first = noise(70000);
+    const std::string rest = noise(100000);
+    const Ref<CompressionStrategy> compressor = CompressionStrategy::create(u"Zip");
+    Bytes envelope;
+    compressor->compressPart(Bytes(first.begin(), first.end()), envelope);
+    compressor->compress(rest.data(), rest.size(), envelope);
+    const std::string whole(envelope.begin(), envelope.end());
+    std::ostringstream length;
+    length << std::hex << std::setw(8) << std::setfill('0') << whole.size();
+    EXPECT_EQ(whole.substr(0, 16), "ZipAug00" + length.str());
+    EXPECT_TRUE(inflated(whole.substr(16), first.size() + rest.size()) == first + rest);
+
+    // When the first pieces have gone on, what remains carries no header to write the length in.
+    const Ref<CompressionStrategy> streaming = CompressionStrategy::create(u"Zip");
+    Bytes head;
+    Bytes tail;
+    streaming->compressPart(Bytes(first.begin(), first.end()), head);
+    streaming->compress(rest.data(), rest.size(), tail);
+    EXPECT_THAT(std::string(head.begin(), head.end()), StartsWith("ZipAug00" + std::string(8, '\0')));
+    EXPECT_TRUE(inflated(std::string(head.begin() + 16, head.end()) + std::string(tail.begin(), tail.end()),
+                         first.size() + rest.size()) == first + rest);
+}
+
+TEST(Envelope, ThatRunsOutOfMemoryInAPassIsAnErrorOfTheEnvelope) {
+    // Both grow well past the megabyte: noise does not compress, and zeros expand a thousandfold.
+    const std::string data = noise(4 << 20);
+    const std::string envelope = compressed(std::string(4 << 20, '\0'));
+    const ShortOfMemory shortOfMemory(1 << 20);
+    Bytes out;
+    EXPECT_FAILS(CompressionStrategy::create(u"Zip")->compress(data.data(), data.size(), out),
+                 CompressionStrategy::CompressionError, "an unidentified error occurred during compression");
+    EXPECT_FAILS(expanded(envelope), ExpansionError, "an unidentified error occurred during expansion");
 }
 
 TEST(Envelope, ThatIsCutOrDamagedIsAnError) {

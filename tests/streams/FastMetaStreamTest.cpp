@@ -50,7 +50,8 @@ TEST(FastMetaStream, WritesTheKnownBytes) {
 }
 
 TEST(FastMetaStream, EveryFormAndModeReadsBack) {
-    const std::string sample = "{:'',c:[null,[],{},null],d:?@20050304050607,n:null,p:(-0.25,null),t:'é😀)'-}";
+    const std::string sample =
+        "{:'',c:[null,[],{},null],d:?@20050304050607,e:@123451231235959,n:null,p:(-0.25,null),t:'é😀)'-}";
     for (const char16_t* form : Forms) {
         for (const char16_t* mode : Modes) {
             const std::string bytes = written(tree(sample), mode, form);

@@ -269,6 +269,17 @@ TEST_F(ObjectStream, ObjectsComeBackUnchangedThroughBothKindsAtOnce) {
     EXPECT_FALSE(OutputStream::create({}, 2) || InputStream::create({}, 2));
 }
 
+TEST_F(ObjectStream, ADateOfAFiveDigitYearComesBackThroughBothKinds) {
+    const Ref<ns::Everything> original = everything();
+    original->data = data("@123451231235959");
+    for (const int kind : {Text, Meta}) {
+        Ref<ns::Everything> copy;
+        copy = reader(kind, written(kind, original))->read(u"");
+        ASSERT_TRUE(copy) << kind;
+        EXPECT_EQ(show(MetaObjects::Scalar::create(copy->data)), "@123451231235959") << kind;
+    }
+}
+
 TEST_F(ObjectStream, AStreamThatEndsInsideARecordIsAnError) {
     for (const int kind : {Text, Meta}) {
         const std::string whole = Headers[kind] + written(kind, everything());

@@ -178,11 +178,41 @@ TEST_F(Xml, ElementsThatMakeNoSenseAreErrors) {
     EXPECT_FAILS(parsed("<c><a t='Number'/><a s='x'/></c>"s), XMLReaderException, "Invalid attribute type");
     EXPECT_FAILS(parsed("<p><a/><a t='n' s='x'>12 </a></p>"s), XMLReaderException, "Invalid number");
     EXPECT_FAILS(parsed("<a s=''/>"s), XMLReaderException, "Invalid attribute status");
-    EXPECT_FAILS(parsed("<a t='d'>200503040506</a>"s), std::logic_error, "assertion stdForm.size() == 14 failed");
     EXPECT_FAILS(parsed("<s><a n='x'/><a n='x'/></s>"s), std::invalid_argument, HasSubstr("false == getAttribute"));
     for (const std::string& document :
          {"<c><other/></c>"s, "<c><p/></c>"s, "<c>text</c>"s, "<c><?pi?></c>"s, "<s><n n='x'/></s>"s})
         EXPECT_FAILS(parsed(document), std::invalid_argument, "parameter TEST value failed");
+}
+
+TEST_F(Xml, EveryDateComesBackAsItWasWritten) {
+    const Ref<Value> dates = Collection::create("vector");
+    dates->asCollection()->add(Scalar::create(DataValues::Date::zero()));
+    const DataValues::Date::Field years[] = {0, 9999, 10000, 65535};
+    for (const DataValues::Date::Field year : years)
+        dates->asCollection()->add(Scalar::create(DataValues::Date::create(year, 12, 31, 23, 59, 59)));
+    const std::string document = generated(dates, u"maxi");
+    EXPECT_THAT(document, HasSubstr("<attr type=\"date\">655351231235959</attr>\n"));
+    EXPECT_EQ(show(parsed(document)), show(dates));
+}
+
+TEST_F(Xml, ADateTextFromElsewhereThatIsNoDateIsTheDocumentsFault) {
+    // Too short or too long; not digits, or a year of five digits that the writer never gives; fields out of range.
+    const std::vector<std::string> texts[] = {
+        {"2005030", "200503040", "200503040506", "2005030405060", "2005030405060700"},
+        {"2005-03-04", "2005031x", "20051x04050607", "2005１304050607", "020050304050607", " 10001231235959",
+         "+10001231235959", "1000x1231235959"},
+        {"20050431", "20051304050607", "20050230050607", "20050304240000", "20050304236000", "20050304235960",
+         "655361231235959", "100001301000000", "100000000000000"},
+    };
+    for (const std::vector<std::string>& group : texts) {
+        for (const std::string& text : group) {
+            const std::string failure = FAILURE_OF(
+                XMLReaderException, parsed("<s>\n<attr name=\"d\" type=\"date\">" + text + "</attr>\n</s>\n"));
+            EXPECT_THAT(failure, StartsWith("Type:\tXMLReaderException\r\nFile:\tTreeBuilder.cpp\r\nLine:\t"))
+                << text;
+            EXPECT_EQ(textOf(failure), "Invalid date") << text;
+        }
+    }
 }
 
 TEST_F(Xml, NothingOutsideTheDocumentIsLoaded) {

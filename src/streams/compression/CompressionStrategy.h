@@ -19,7 +19,8 @@ public:
     // There is only one method, "Zip".
     static Ref<CompressionStrategy> create(const std::u16string& method);
 
-    // Replaces the content of `out`.
+    // Replaces the content of `out`; after compressPart, appends to it. The length field is written whenever `out`
+    // holds the whole envelope.
     virtual void compress(const char* data, std::size_t length, std::vector<char>& out) = 0;
 
     // The first piece empties `out` and the others append to it. The length field stays eight zero bytes.

@@ -16,11 +16,12 @@ public:
     ~ZipCompressionStrategy() override { deflateEnd(&m_stream); }
 
     void compress(const char* data, std::size_t length, std::vector<char>& out) override {
-        const bool startsEnvelope = writeHeader(out);
+        writeHeader(out);
         deflateData({data, length}, Z_PARTIAL_FLUSH, out);
         finish(out);
         // After compressPart the header may have left `out` already; and a length that does not fit stays zero.
-        if (startsEnvelope && std::in_range<std::uint32_t>(out.size()))
+        const bool holdsEnvelope = out.size() == Envelope::HeaderSize + m_stream.total_out;
+        if (holdsEnvelope && std::in_range<std::uint32_t>(out.size()))
             toHex(static_cast<std::uint32_t>(out.size()), Envelope::LengthDigits)
                 .copy(&out[Envelope::Magic.size()], Envelope::LengthDigits);
     }
@@ -40,18 +41,22 @@ private:
         throwTyped<CompressionError>("CompressionError", text, where);
     }
 
-    // False when it has been written before.
-    bool writeHeader(std::vector<char>& out) {
+    void writeHeader(std::vector<char>& out) {
         if (std::exchange(m_headerWritten, true))
-            return false;
+            return;
         out.assign(Envelope::Magic.begin(), Envelope::Magic.end());
         out.resize(Envelope::HeaderSize);
-        return true;
     }
 
     void deflateData(std::string_view data, int flush, std::vector<char>& out) {
-        const int code =
-            pump(m_stream, data, out, [&](bool isLast) { return deflate(&m_stream, isLast ? flush : Z_NO_FLUSH); });
+        int code = Z_OK;
+        try {
+            code = pump(m_stream, data, out,
+                        [&](bool isLast) { return deflate(&m_stream, isLast ? flush : Z_NO_FLUSH); });
+        } catch (const std::exception&) {
+            // Such as memory for the growing output: callers, the managed ones too, expect the envelope's errors.
+            fail("an unidentified error occurred during compression");
+        }
         if (code < 0)
             fail("deflate() failed with error code " + std::to_string(code));
     }

@@ -68,12 +68,21 @@ private:
     // Tells whether the zlib stream has ended.
     bool inflateData(std::string_view data, std::vector<char>& out) {
         out.clear();
-        const int code = pump(m_stream, data, out, [this](bool) {
-            const int result = inflate(&m_stream, Z_PARTIAL_FLUSH);
-            if (m_stream.total_out > Limits::MaxExpandedBytes)
-                fail("The envelope expands to more than " + std::to_string(Limits::MaxExpandedBytes) + " bytes");
-            return result;
-        });
+        int code = Z_OK;
+        try {
+            code = pump(m_stream, data, out, [this](bool) {
+                const int result = inflate(&m_stream, Z_PARTIAL_FLUSH);
+                if (m_stream.total_out > Limits::MaxExpandedBytes)
+                    fail("The envelope expands to more than " + std::to_string(Limits::MaxExpandedBytes) +
+                         " bytes");
+                return result;
+            });
+        } catch (const ExpansionError&) {
+            throw;
+        } catch (const std::exception&) {
+            // Such as memory for the growing output: callers, the managed ones too, expect the envelope's errors.
+            fail("an unidentified error occurred during expansion");
+        }
         if (code != Z_OK && code != Z_STREAM_END)
             failToInflate(code);
         return code == Z_STREAM_END;

@@ -44,8 +44,13 @@ NumericValue numberOf(const std::u16string& text) {
     return NumericValue(*number);
 }
 
+// A text that is no date is a fault of the document, as a bad number is.
 DateValue dateOf(const std::u16string& text) {
-    return DateValue(Date::fromStdForm(text.size() == 8 ? text + u"000000" : text));
+    try {
+        return DateValue(Date::fromStdForm(text.size() == 8 ? text + u"000000" : text));
+    } catch (const std::logic_error&) {
+        throwXMLReaderException("Invalid date");
+    }
 }
 
 template <class Step>
