@@ -78,14 +78,23 @@ public:
                                  : Pair::create({}, {});
     }
 
-    // Null when the parent has no such child. Fails when it is of the wrong kind.
+    // Null when the parent has no such child. Fails when it is of the wrong kind. The child is found as the
+    // component was read here, never by retrieval's first characters: to those, a name such as "(x)" is a pair
+    // member, and the store would replace the whole attribute.
     Value* childIn(const Value& parent) const {
         if (m_kind == Name ? !parent.asStructure() : m_kind == Index ? !parent.asCollection() : !parent.asPair()) {
             constexpr const char* Expected[] = {"Structure", "Collection", "PAIR(1)", "PAIR(2)"};
             failToStore(std::string("path, node mismatch : expected ") + Expected[m_kind]);
         }
-        const Lookup child = lookUpChild(m_head, parent);
-        return child.place ? child.place->data() : nullptr;
+        if (m_kind == Name) {
+            const Attribute* attribute = parent.asStructure()->find(m_head);
+            return attribute ? attribute->value().data() : nullptr;
+        }
+        if (m_kind == Index) {
+            const Collection& collection = *parent.asCollection();
+            return m_index < collection.size() ? collection.elements()[m_index].data() : nullptr;
+        }
+        return (m_kind == First ? parent.asPair()->first() : parent.asPair()->second()).data();
     }
 
     // Counts the empty elements that putting a child into the parent would leave before it.

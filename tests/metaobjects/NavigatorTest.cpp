@@ -64,6 +64,11 @@ TEST_F(Navigator, StoringBuildsReplacesAndRemoves) {
         {"[1,2]", u"[1]", "null", "[1]"},
         {"[1,2]", u"[20000000]", "null", "[1,2]"},
         {"{}", u"a.b", "null", "{}"},
+        // Names that retrieval would read as pair members.
+        {"{(x):{a:1}}", u"(x).b", "2", "{(x):{a:1,b:2}}"},
+        {"{(3):{a:1}}", u"(3).b", "2", "{(3):{a:1,b:2}}"},
+        {"{(1)x:{a:1}}", u"(1)x.b", "2", "{(1)x:{a:1,b:2}}"},
+        {"{(x):{a:1,b:2}}", u"(x).a", "null", "{(x):{b:2}}"},
     };
     for (const auto& [before, path, value, after] : cases) {
         const Ref<Value> root = tree(before);
@@ -116,5 +121,8 @@ TEST_F(Navigator, CopyLeavesMergesScalarsIntoTheTarget) {
     navigator->copyLeaves(u".under", tree("[4]"), target);
     navigator->copyLeaves(target, target);
     EXPECT_EQ(show(target), "{a:{kept:0,x:1},c:[null,2],p:(null,3),under:[4]}");
+    const Ref<Value> copy = tree("{}");
+    navigator->copyLeaves(tree("{(x):{a:1,b:2}}"), copy);
+    EXPECT_EQ(show(copy), "{(x):{a:1,b:2}}");
     EXPECT_FAILS(navigator->copyLeaves(Loop().root, target), std::runtime_error, TooDeep);
 }

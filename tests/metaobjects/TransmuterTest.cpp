@@ -33,6 +33,7 @@ TEST_F(Mappings, CopyPathsAndBuildLiterals) {
         {R"(g "t.[*]" {DateValue } *)", "{t:[@00000000000000-]}"},
         {"* comment\r\n\r\n g noise \"s\"\t{Structure }\r\ng \"c\" <Collection", "{c:[],s:{}}"},
         {"g \"t\" {TextValue \"\xE9" + longText + "\"}", "{t:'é" + longText + "'}"},
+        {"g \"(x).a\" \"o.[1].x\"\r\ng \"(x).b\" \"o.[0].l.[1]\"", "{(x):{a:0,b:2}}"},
     };
     for (const auto& [lines, expected] : cases)
         EXPECT_EQ(run(lines, Orders), expected) << lines;

@@ -36,6 +36,17 @@ std::string withRef(const std::string& body) {
     return "2001000000000000" + body;
 }
 
+// Which handle of a pair of one node owns nothing, if either does.
+enum class Borrowed { Neither, First, Second };
+
+// A pair whose two members are one node. Where a handle owns nothing, the other is the only one of its family.
+Ref<Value> pairOfOne(Borrowed borrowed) {
+    Ref<Value> node = tree("''");
+    const Ref<Value> other = borrowed == Borrowed::Neither ? node : Ref<Value>(node.data(), false);
+    return borrowed == Borrowed::First ? Pair::create(other, std::move(node))
+                                       : Pair::create(std::move(node), other);
+}
+
 } // namespace
 
 TEST(FastMetaStream, WritesTheKnownBytes) {
@@ -70,16 +81,18 @@ TEST(FastMetaStream, EveryFormAndModeReadsBack) {
 }
 
 TEST(FastMetaStream, ASharedNodeStaysSharedWhereTheModeRecordsIt) {
-    const Ref<Value> shared = tree("''");
-    const Ref<Value> pair = Pair::create(shared, shared);
     const std::tuple<const char16_t*, const char*, bool> cases[] = {
         {u"WithRef", "(P00000001(s00000002(VT=0000))(s00000002))", true},
         {u"RefAsNeed", "(P(s#00000001(VT=0000))(s#00000001))", true},
         {u"NoRef", "(P(s(VT=0000))(s(VT=0000)))", false}};
-    for (const auto& [mode, body, staysShared] : cases) {
-        EXPECT_EQ(written(pair, mode).substr(16), body);
-        const Ref<Value> copy = read(written(pair, mode));
-        EXPECT_EQ(at(copy, u"(1)").data() == at(copy, u"(2)").data(), staysShared);
+    for (const Borrowed borrowed : {Borrowed::Neither, Borrowed::First, Borrowed::Second}) {
+        const Ref<Value> pair = pairOfOne(borrowed);
+        for (const auto& [mode, body, staysShared] : cases) {
+            EXPECT_EQ(written(pair, mode).substr(16), body) << static_cast<int>(borrowed);
+            const Ref<Value> copy = read(written(pair, mode));
+            EXPECT_EQ(at(copy, u"(1)").data() == at(copy, u"(2)").data(), staysShared)
+                << static_cast<int>(borrowed);
+        }
     }
 }
 
@@ -102,14 +115,23 @@ TEST(FastMetaStream, ACountThatBeginsLikeAMarkGetsAMark) {
 
 TEST(FastMetaStream, ATreeThatHoldsItselfNeedsReferences) {
     const Loop loop;
-    EXPECT_FAILS(written(loop.root, u"NoRef"), std::runtime_error, TooDeep);
-    for (const char16_t* mode : {u"WithRef", u"RefAsNeed"}) {
-        const std::string bytes = written(loop.root, mode);
-        const Ref<Value> copy = read(bytes);
-        EXPECT_EQ(at(copy, u"self").data(), copy.data());
-        copy->asStructure()->clear();
-        // The sanitizers watch that this leaves nothing behind.
-        EXPECT_THROW(read(bytes.substr(0, bytes.size() - 1)), FastStreamReadBuffer::ReadPassedEnd);
+    // And one below the root that holds itself through a handle that owns nothing, so that the handle that owns it
+    // is the only one of its family.
+    const Ref<Value> outer = tree("{in:{}}");
+    Value* inner = at(outer, u"in").data();
+    inner->asStructure()->addAttribute(u"self", Ref<Value>(inner, false));
+
+    for (const auto& [root, path] : {std::pair{loop.root, u""}, {outer, u"in"}}) {
+        EXPECT_FAILS(written(root, u"NoRef"), std::runtime_error, TooDeep);
+        for (const char16_t* mode : {u"WithRef", u"RefAsNeed"}) {
+            const std::string bytes = written(root, mode);
+            const Ref<Value> copy = read(bytes);
+            const Ref<Value> looped = at(copy, path);
+            EXPECT_EQ(at(looped, u"self").data(), looped.data());
+            looped->asStructure()->clear();
+            // The sanitizers watch that this leaves nothing behind.
+            EXPECT_THROW(read(bytes.substr(0, bytes.size() - 1)), FastStreamReadBuffer::ReadPassedEnd);
+        }
     }
 }
 

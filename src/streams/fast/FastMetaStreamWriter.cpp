@@ -11,10 +11,17 @@ using namespace MetaObjects;
 namespace MetaStream {
 namespace {
 
-// An object with a single handle cannot be reached twice, and so needs no entry in any table. Nor does an
-// attribute: a structure only ever stores attributes of its own.
-bool mayRecur(const Ref<Value>& node) {
-    return node.count() > 1;
+// A node has at most one family of handles that owns it. While a tree holds no handle that owns nothing, the one
+// handle of such a family is therefore the only way to its node, and a walk need not remember that node. A handle
+// that owns nothing (`Ref(node, false)`) may reach any node, whatever its owners count: the first that a walk meets
+// sends it back to the start of the tree, to remember every node from then on. No attribute needs remembering: a
+// structure only ever stores attributes of its own.
+bool ownsAlone(const Ref<Value>& node) {
+    return node.count() == 1 && node.mustDispose();
+}
+
+bool ownsNothing(const Ref<Value>& node) {
+    return !node.mustDispose();
 }
 
 class NoRefMarks {
@@ -31,22 +38,33 @@ public:
     static constexpr std::string_view Tag = WithRefTag;
 
     void beginTree(const Ref<Value>&) {
-        m_written.clear();
-        m_lastId = 0;
+        m_everyNode = false;
+        beginWalk();
     }
 
     void beginAttribute(FastStreamOutput& output, std::u16string_view) { output.write(++m_lastId); }
 
     bool beginObject(FastStreamOutput& output, const Ref<Value>& node) {
-        if (mayRecur(node)) [[unlikely]]
-            return beginShared(output, node);
-        output.write(++m_lastId);
-        return true;
+        if (ownsAlone(node) && !m_everyNode) [[likely]] {
+            output.write(++m_lastId);
+            return true;
+        }
+        return beginShared(output, node);
     }
 
 private:
+    void beginWalk() {
+        m_written.clear();
+        m_lastId = 0;
+    }
+
     // Apart, so that the common case above stays small enough to be put in place.
     [[gnu::noinline]] bool beginShared(FastStreamOutput& output, const Ref<Value>& node) {
+        if (ownsNothing(node) && !m_everyNode) {
+            m_everyNode = true;
+            beginWalk();
+            throw StartOver();
+        }
         const auto [entry, isNew] = m_written.try_emplace(node.data(), m_lastId + 1);
         output.write(isNew ? ++m_lastId : entry->second);
         return isNew;
@@ -54,6 +72,7 @@ private:
 
     std::unordered_map<const Value*, std::uint32_t> m_written;
     std::uint32_t m_lastId = 0;
+    bool m_everyNode = false;
 };
 
 class RefAsNeedMarks {
@@ -61,10 +80,12 @@ public:
     static constexpr std::string_view Tag = RefAsNeedTag;
 
     void beginTree(const Ref<Value>& root) {
-        m_shared.clear();
-        m_lastId = 0;
-        Visited visited;
-        scan(root, visited, 1);
+        m_everyNode = false;
+        try {
+            scanTree(root);
+        } catch (const StartOver&) {
+            scanTree(root);
+        }
     }
 
     void beginAttribute(FastStreamOutput& output, std::u16string_view name) {
@@ -102,12 +123,27 @@ private:
         output.write(id);
     }
 
+    bool mayRecur(const Ref<Value>& node) const { return !ownsAlone(node) || m_everyNode; }
+
+    void scanTree(const Ref<Value>& root) {
+        m_shared.clear();
+        m_lastId = 0;
+        Visited visited;
+        scan(root, visited, 1);
+    }
+
     void scan(const Ref<Value>& node, Visited& visited, unsigned level) {
         if (!node)
             return;
-        if (mayRecur(node) && !visited.insert(node.data()).second) {
-            m_shared.try_emplace(node.data(), 0);
-            return;
+        if (mayRecur(node)) {
+            if (ownsNothing(node) && !m_everyNode) {
+                m_everyNode = true;
+                throw StartOver();
+            }
+            if (!visited.insert(node.data()).second) {
+                m_shared.try_emplace(node.data(), 0);
+                return;
+            }
         }
         if (node->asScalar())
             return;
@@ -126,6 +162,7 @@ private:
 
     std::unordered_map<const Value*, std::uint32_t> m_shared; // The id is 0 until the node has been written.
     std::uint32_t m_lastId = 0;
+    bool m_everyNode = false;
 };
 
 } // namespace

@@ -10,12 +10,15 @@
 
 namespace MetaStream {
 
+// Ends a walk that the marks want begun again from the start of the tree; it comes once a tree at most.
+struct StartOver {};
+
 // The grammar. The reference modes differ only in how they mark objects, which `Marks` says:
 //
 //     static constexpr std::string_view Tag;
 //     void beginTree(const Ref<Value>& root);
 //     void beginAttribute(FastStreamOutput& output, std::u16string_view name);
-//     // Writes the node's mark, if it gets one, and tells whether its body is to follow.
+//     // Writes the node's mark, if it gets one, and tells whether its body is to follow. May throw StartOver.
 //     bool beginObject(FastStreamOutput& output, const Ref<Value>& node);
 //
 // They are a template argument, not virtual calls, because a tree asks for a mark at every node.
@@ -28,12 +31,22 @@ public:
     }
 
     void write(Ref<MetaObjects::Value> root) override {
-        m_emptyElements = {};
+        const std::uint32_t start = output().size();
         m_marks.beginTree(root);
-        writeValue(root);
+        try {
+            writeTree(root);
+        } catch (const StartOver&) {
+            output().truncate(start);
+            writeTree(root);
+        }
     }
 
 private:
+    void writeTree(const Ref<MetaObjects::Value>& root) {
+        m_emptyElements = {};
+        writeValue(root);
+    }
+
     FastStreamOutput& output() const { return *m_stream.data(); }
 
     void open(char tag) {

@@ -64,6 +64,9 @@ public:
     // Including the header, but not the NUL that follows the text form.
     std::uint32_t size() const { return m_buffer.position(); }
 
+    // Takes back what was written after the first `size` bytes.
+    void truncate(std::uint32_t size) { m_buffer.seek(size); }
+
     // Completes the header and gives the stream, which is valid until the next write.
     const char* data();
 
