@@ -1,15 +1,16 @@
 #include "storedprocs/Catalogue.h"
 
+#include "configuration/Configuration.h"
 #include "platform/Encodings.h"
 #include "platform/StringUtilities.h"
 #include "storedprocs/CheckOdbc.h"
 #include "storedprocs/StatementUse.h"
-#include "text/TextConverter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace Odbc = Host::Odbc;
@@ -37,32 +38,33 @@ using LongColumn = Column<std::int32_t, Odbc::ValueType::Long>;
 // Octet lengths go beyond 32 bits.
 using BigColumn = Column<std::int64_t, Odbc::ValueType::SignedBigInt>;
 
-// Its buffer holds the longest name that the driver describes for the column. A driver may fill the buffer to its
-// last byte and leave the terminator out, so a name is as long as its indicator says.
+// Its buffer holds the longest name that the driver describes for the column, or any name where it describes none.
+// A driver may fill the buffer to its last byte and leave the terminator out, so a name is as long as its indicator
+// says.
 class NameColumn {
 public:
     void bind(Odbc::Statement& statement, unsigned number, const char* what) {
-        Odbc::Length longest = 0;
+        Odbc::Length longest = MostBytes;
         if (statement.columnOctetLength(number, &longest) != Odbc::Success)
-            longest = 0;
+            longest = MostBytes;
         m_buffer.resize(static_cast<std::size_t>(std::clamp(longest, FewestBytes, MostBytes)) + 1);
         checkOdbc(statement.bindColumn(number, Odbc::ValueType::Char, m_buffer.data(),
                                        static_cast<Odbc::Length>(m_buffer.size()), &m_indicator),
                   what);
     }
 
-    std::string text() const {
+    // Nothing where the driver sent more than it described.
+    std::optional<std::string> text() const {
         if (m_indicator == Odbc::NullData)
-            return {};
+            return std::string();
         if (m_indicator < 0 || std::cmp_greater_equal(m_indicator, m_buffer.size()))
-            throwRuntimeError("StoredProcLibrary: A name is longer than the " +
-                              std::to_string(m_buffer.size() - 1) + " bytes that the driver allows");
-        return {m_buffer.data(), static_cast<std::size_t>(m_indicator)};
+            return std::nullopt;
+        return std::string(m_buffer.data(), static_cast<std::size_t>(m_indicator));
     }
 
 private:
-    // A driver that describes less, or nothing, still gets room for the 128 bytes that every catalogue allows.
-    // ODBC gives the longest name that a database allows as a 16-bit number.
+    // A driver that describes less still gets room for the 128 bytes that every catalogue allows. ODBC gives the
+    // longest name that a database allows as a 16-bit number.
     static constexpr Odbc::Length FewestBytes = 128;
     static constexpr Odbc::Length MostBytes = 65535;
 
@@ -78,18 +80,31 @@ public:
             m_columns[i].bind(statement, i + 1, "bind procedure name column");
     }
 
-    QualifiedName value() const { return {m_columns[0].text(), m_columns[1].text(), m_columns[2].text()}; }
+    // Nothing where a part was cut.
+    std::optional<QualifiedName> value() const {
+        std::optional<std::string> parts[3];
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            if (!(parts[i] = m_columns[i].text()))
+                return std::nullopt;
+        return QualifiedName{*parts[0], *parts[1], *parts[2]};
+    }
 
 private:
     std::array<NameColumn, 3> m_columns;
 };
 
-// False at the end of the rows.
-bool fetch(Odbc::Statement& statement, const char* what) {
+// False at the end of the rows. A row that comes with a warning fails, unless `isCut` tells that the warning is for
+// a name too long for its buffer, which the caller then deals with.
+template <class IsCut>
+bool fetch(Odbc::Statement& statement, const char* what, const IsCut& isCut) {
     const Odbc::Code rc = statement.fetch();
-    if (rc != Odbc::NoData)
+    if (rc != Odbc::NoData && !(rc == Odbc::SuccessWithInfo && isCut()))
         checkOdbc(rc, what);
     return rc != Odbc::NoData;
+}
+
+bool fetch(Odbc::Statement& statement, const char* what) {
+    return fetch(statement, what, [] { return false; });
 }
 
 std::vector<Procedure> listProcedures(Session& session) {
@@ -101,12 +116,12 @@ std::vector<Procedure> listProcedures(Session& session) {
 
     // The schema is a pattern too, so a user named A_B would also get the procedures of AXB. A catalogue may keep
     // the schema in its own case, and a database without schemas leaves the column empty and lists only the
-    // connected database.
+    // connected database. A name that came cut could be called by nobody, and must not keep the others from use.
     std::vector<Procedure> procedures;
-    while (fetch(statement, "get list of stored procedures"))
-        if (const QualifiedName found = name.value();
-            found.schema.empty() || toUpper(found.schema) == session.schema())
-            procedures.push_back({found, {}});
+    while (fetch(statement, "get list of stored procedures", [&] { return !name.value(); }))
+        if (const std::optional<QualifiedName> found = name.value();
+            found && (found->schema.empty() || toUpper(found->schema) == session.schema()))
+            procedures.push_back({*found, {}});
     use.resetStatement();
     return procedures;
 }
@@ -140,10 +155,13 @@ int declaredLength(short type, std::int32_t columnSize) {
     return isDateOrTime(type) ? columnSize + 1 : columnSize;
 }
 
-// Of the conversions, only UTF-8 gives a character that the database counts more than one byte, and it gives each
-// UTF-16 unit at most three.
+// Of the conversions, only UTF-8 gives a character more than one byte, and it gives each UTF-16 unit at most three,
+// each half of a surrogate pair too. The setting is read as it stands, so that finding a procedure needs neither it
+// nor the converter that it names.
 int widestCharacter() {
-    return TextConverter::getConverter("DB").data() == TextConverter::getConverter("UTF8").data() ? 3 : 1;
+    std::u16string conversion;
+    Configuration::instance()->findValue(u"Stored Proc Conversion", conversion, u"");
+    return conversion == u"UTF8" ? 3 : 1;
 }
 
 // A catalogue may give the size of a text in characters, and then its octet length in bytes.
@@ -191,11 +209,15 @@ std::vector<ArgumentDescription> loadArguments(Session& session, const Qualified
 
     // To ODBC the name is a pattern, and it is looked for in every schema.
     std::multimap<std::int32_t, ArgumentDescription> byOrdinal;
-    while (fetch(statement, "fetch argument information"))
+    while (fetch(statement, "fetch argument information", [&] { return !owner.value() || !name.text(); }))
         if (owner.value() == procedure) {
+            const std::optional<std::string> argumentName = name.text();
+            if (!argumentName)
+                throwRuntimeError("StoredProcLibrary: An argument name of " + procedure.name +
+                                  " is longer than the driver allows");
             const int declared = declaredLength(type.value(), length.value());
             byOrdinal.emplace(ordinal.value(),
-                              ArgumentDescription{widenLatin1(name.text()), mode.value(), type.value(), declared,
+                              ArgumentDescription{widenLatin1(*argumentName), mode.value(), type.value(), declared,
                                                   scale.value(),
                                                   octetLength(type.value(), declared, octets.value())});
         }

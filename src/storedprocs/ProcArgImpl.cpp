@@ -1,5 +1,6 @@
 #include "storedprocs/ProcArgImpl.h"
 
+#include "host/Unicode.h"
 #include "platform/Encodings.h"
 #include "platform/StringUtilities.h"
 #include "serialization/InputStream.h"
@@ -81,14 +82,22 @@ bool ProcArgImpl::setText(std::string_view text) {
     return storeText(text);
 }
 
+namespace {
+
+// As a database counts them: in UTF-8 text the bytes that begin a character, in any other a character a byte.
+std::size_t charactersOf(std::string_view text) {
+    if (std::u16string units; Host::appendUtf16(units, text) != Host::Utf8Status::Valid)
+        return text.size();
+    return std::count_if(text.begin(), text.end(),
+                         [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; });
+}
+
+} // namespace
+
 bool ProcArgImpl::fits(std::string_view text) const {
     if (std::cmp_greater_equal(text.size(), byteLength()))
         return false;
-    // A catalogue counts characters where one may take more than a byte, and of the conversions only UTF-8 does
-    // that.
-    const auto isCharacter = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; };
-    return m_description.octetLength == 0 ||
-           std::cmp_less_equal(std::count_if(text.begin(), text.end(), isCharacter), getLength());
+    return m_description.octetLength == 0 || std::cmp_less_equal(charactersOf(text), getLength());
 }
 
 bool ProcArgImpl::storeText(std::string_view text) {

@@ -44,14 +44,28 @@ TEST_F(Library, NamesOfEveryLengthThatTheDatabaseAllowsAreReadWhole) {
         EXPECT_EQ(found->invoke(), count);
     }
 
-    // A driver that does not say how long a name may be is taken at 128 bytes, and a longer name is refused.
+    // A driver that does not say how long a name may be gets room for any; one that sends more than that is cut,
+    // and so passed over, without keeping the others from use.
     restart();
     script["SQLColAttribute"] = [](void*, const Call&) { return Odbc::Error; };
     script["SQLProcedures"] = [](void* handle, const Call&) {
-        return deliver(handle, "SELECT NULL, 'APP', REPEAT('€', 43)");
+        return deliver(handle, "SELECT 'APP', NULL, REPEAT('x', 70000) UNION ALL SELECT 'APP', NULL, 'A_B' "
+                               "UNION ALL SELECT 'APP', NULL, REPEAT('€', 43)");
+    };
+    EXPECT_EQ(procedure(u"A_B")->invoke(), 0);
+    EXPECT_THAT(argumentsOf(procedure(widenLatin1(repeated("€", 43)))), testing::Contains(u"RESULT"));
+    EXPECT_FAILS(procedure(widenLatin1(repeated("x", 70000))), std::runtime_error, EndsWith("stored procedure"));
+
+    // A cut argument name fails its own procedure alone.
+    restart();
+    script["SQLProcedureColumns"] = [](void* handle, const Call&) {
+        return deliver(handle, "SELECT 'APP', NULL, 'A_B', REPEAT('x', 70000), 1, 4, '', 10, 0, 0, 0, 0, 0, 0, 0, "
+                               "0, 0, 1");
     };
     EXPECT_FAILS(procedure(u"A_B"), std::runtime_error,
-                 "StoredProcLibrary: A name is longer than the 128 bytes that the driver allows");
+                 "StoredProcLibrary: An argument name of A_B is longer than the driver allows");
+    script.clear();
+    EXPECT_EQ(procedure(widenLatin1(repeated("€", 43)))->invoke(), 0);
 }
 
 TEST_F(Library, DescriptionsMayArriveInAnyOrderAndWithNulls) {
@@ -71,7 +85,18 @@ TEST_F(Library, DescriptionsMayArriveInAnyOrderAndWithNulls) {
 }
 
 TEST_F(Library, ATextIsMeasuredInTheBytesThatTheCatalogueGivesForItsCharacters) {
-    // A VARCHAR(5): its octet length in the catalogue, the conversion of wide text, a text and whether it fits.
+    // A VARCHAR(5), with this octet length in the catalogue.
+    const auto varchar5 = [this](const std::string& octets) {
+        restart();
+        script["SQLProcedureColumns"] = [octets](void* handle, const Call&) {
+            return deliver(handle, "SELECT 'APP', NULL, 'A_B', 'V', 1, 12, '', 5, 0, NULL, 0, 0, 0, 0, 0, 0, " +
+                                       octets + ", 1");
+        };
+        return procedure(u"A_B");
+    };
+    const std::string tooLong = "Input string  exceeds V argument length of5";
+
+    // The octet length, the conversion of wide text, a text and whether it fits.
     const std::tuple<const char*, std::u16string, std::u16string, bool> cases[] = {
         // Up to four bytes to a character.
         {"20", u"UTF8", u"ééééé", true},
@@ -86,20 +111,23 @@ TEST_F(Library, ATextIsMeasuredInTheBytesThatTheCatalogueGivesForItsCharacters) 
         {"NULL", u"", u"ééééé", false},
     };
     for (const auto& [octets, conversion, text, fits] : cases) {
-        restart();
         set(u"Stored Proc Conversion", conversion);
-        script["SQLProcedureColumns"] = [octets](void* handle, const Call&) {
-            return deliver(handle, "SELECT 'APP', NULL, 'A_B', 'V', 1, 12, '', 5, 0, NULL, 0, 0, 0, 0, 0, 0, " +
-                                       std::string(octets) + ", 1");
-        };
-        const Ref<StoredProc> found = procedure(u"A_B");
+        const Ref<StoredProc> found = varchar5(octets);
         if (fits)
             EXPECT_TRUE(found->setArgument(u"V", text)) << octets << testing::PrintToString(text);
         else
-            EXPECT_FAILS(found->setArgument(u"V", text), std::runtime_error,
-                         "Input string  exceeds V argument length of5")
+            EXPECT_FAILS(found->setArgument(u"V", text), std::runtime_error, tooLong)
                 << octets << testing::PrintToString(text);
     }
+
+    // Text that is no UTF-8 has a character to each byte.
+    EXPECT_TRUE(varchar5("20")->setArgument(u"V", "abc\x80\xB0"s));
+    EXPECT_FAILS(varchar5("20")->setArgument(u"V", "abcd\x80\xB0"s), std::runtime_error, tooLong);
+
+    // Without the setting a procedure is still found, and keeps the bytes that it always had.
+    Configuration::instance()->deleteValue({}, u"Stored Proc Conversion");
+    EXPECT_TRUE(varchar5("NULL")->setArgument(u"V", "abcd"s));
+    EXPECT_FAILS(varchar5("NULL")->setArgument(u"V", "abcde"s), std::runtime_error, tooLong);
 }
 
 TEST_F(Library, AReloadReplacesDescriptionsAndKeepsValuesWhereTheyAreUnchanged) {

@@ -68,7 +68,10 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         public void SetBigInt(string name, long value) =>
             NativeMethods.ravelin_proc_set_long(m_unmanagedStoredProc, Upper(name), value).Check();
 
-        /// <summary>Sets a text argument in Windows-1252. It must be shorter than the declared length.</summary>
+        /// <summary>
+        /// Sets a text argument in Windows-1252. It must be shorter than the declared length, or where the catalogue
+        /// counts the length in characters, no longer than it.
+        /// </summary>
         /// <exception cref="ArgumentNullException">An argument is null.</exception>
         /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
         /// <exception cref="ApplicationException">The text is too long.</exception>
