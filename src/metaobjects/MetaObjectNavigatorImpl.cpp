@@ -246,6 +246,13 @@ bool MetaObjectNavigatorImpl::storeValue(std::u16string_view path, const Ref<Val
     }
 }
 
+Value* MetaObjectNavigatorImpl::findStored(std::u16string_view path, const Ref<Value>& root) {
+    Value* node = root.data();
+    while (node && !path.empty())
+        node = Component(takeUntil(path, u'.')).childIn(*node);
+    return node;
+}
+
 bool MetaObjectNavigatorImpl::dump(std::wostream& out, Ref<Value> value) {
     if (!value) {
         writeLine(out, m_depth, u"<null>");

@@ -17,6 +17,10 @@ public:
     void copyLeaves(const Ref<Value>& source, const Ref<Value>& target) override;
     void copyLeaves(const std::u16string& prefix, const Ref<Value>& source, const Ref<Value>& target) override;
 
+    // The node that storing at the path reaches, found as storing finds it; null where the tree has none yet. Fails
+    // where storing would.
+    static Value* findStored(std::u16string_view path, const Ref<Value>& root);
+
 private:
     // `emptyElements` counts those that the whole path adds.
     Ref<Value> build(std::u16string_view path, const Ref<Value>& value,

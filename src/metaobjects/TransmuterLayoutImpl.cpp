@@ -17,7 +17,8 @@ void TransmuterLayoutImpl::apply(const Mapping& mapping, const Ref<Value>& sourc
     std::size_t arrayno = 0;
     Limits::EmptyElementBudget emptyElements;
     for (std::size_t bracket = path.find(u'['); bracket != path.npos; bracket = path.find(u'[', bracket + 1)) {
-        const Ref<Value> node = m_navigator.retrieveValue(path.substr(0, bracket), m_target);
+        // Found as it was stored: to retrieval, a name such as "(x)" is a pair member.
+        Value* node = MetaObjectNavigatorImpl::findStored(path.substr(0, bracket), m_target);
         Collection* collection = node ? node->asCollection() : nullptr;
         if (const unsigned limit = indices.limit(arrayno); collection && limit > 1) {
             emptyElements.spend(limit - std::min(limit, collection->size()));

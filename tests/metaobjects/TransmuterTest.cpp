@@ -54,6 +54,9 @@ TEST_F(Mappings, ThatMakeNoSenseFail) {
 TEST_F(Mappings, TheLayoutKindOnlySizesCollections) {
     EXPECT_EQ(run(R"(g "t.[*].[*]" "o.[*].l.[*]")", Orders, u"Layout"), "{t:[[1,null],null,null]}");
     EXPECT_EQ(run(R"(g "t.[*]" "o.[1].x")", Orders, u"Layout"), "{t:[0]}");
+    // Below a name that retrieval would take for a pair member.
+    EXPECT_EQ(run(R"(g "(x).[*].[*]" "o.[*].l.[*]")", Orders, u"Layout"), "{(x):[[1,null],null,null]}");
+    EXPECT_EQ(run(R"(g "(1)x.[*].[*]" "o.[*].l.[*]")", Orders, u"Layout"), "{(1)x:[[1,null],null,null]}");
     EXPECT_FAILS(run("g \"" + repeated("[0].", 32) + "\" {Structure", Orders, u"Layout"), std::logic_error,
                  "assertion arrayno<32 failed");
     EXPECT_FAILS(run(R"(g "[*]" {Structure *4000000000)", Orders, u"Layout"), std::runtime_error,
