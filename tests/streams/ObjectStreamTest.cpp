@@ -484,6 +484,19 @@ TEST_F(ObjectStream, AMetaWriterLetsGoOfATreeThatHoldsItself) {
     }
     EXPECT_EQ(className.count(), 1U);
 
+    // Nor does a tree left half-made by a write that failed, nor the objects that it had registered.
+    {
+        const Ref<ns::Everything> refused = everything();
+        refused->people = {refused, links(Limits::MaxNesting + 1)};
+        OutputMetaStreamImpl detached;
+        EXPECT_FAILS(detached.write(refused), std::runtime_error, EndsWith("Nested deeper than 1000 levels"));
+        className = at(detached.getRoot(), u"###classname");
+        detached.write(loop);
+        EXPECT_EQ(className.count(), 1U);
+        EXPECT_EQ(show(at(detached.getRoot(), u"###classname")), "'ns::Link'");
+        refused->people.clear();
+    }
+
     // A tree still held from outside stays whole.
     Ref<Value> kept;
     {

@@ -129,6 +129,11 @@ void OutputMetaStreamImpl::writeValue(const Ref<Value>& value) {
 void OutputMetaStreamImpl::writeObject(Name name, Ref<const Serializable> object) {
     if (!object)
         return;
+    // A top-level object starts afresh, also after one that failed half-way and left its objects registered.
+    if (m_level == 0) {
+        m_objects.clear();
+        TreeRelease::of(m_root);
+    }
     if (const auto known = m_objects.find(object.data()); known != m_objects.end()) {
         ASSERTION(m_level);
         addField(name, known->second.node);
@@ -137,12 +142,10 @@ void OutputMetaStreamImpl::writeObject(Name name, Ref<const Serializable> object
 
     const Ref<Value> structure = Structure::create();
     structure->asStructure()->addAttribute(ClassNameAttribute, Scalar::create(fromUTF8(object->className())));
-    if (m_level == 0) {
-        TreeRelease::of(m_root);
+    if (m_level == 0)
         m_root = structure;
-    } else {
+    else
         addField(name, structure);
-    }
     m_objects.emplace(object.data(), Written<Ref<Value>>{object, structure});
     {
         const Limits::NestingGuard level(m_level);
