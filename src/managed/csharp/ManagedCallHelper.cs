@@ -18,6 +18,9 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// <exception cref="System.ApplicationException">
         /// The file cannot be read or understood, or the path, a setting or the phrase book is unfit.
         /// </exception>
+        /// <exception cref="System.Runtime.InteropServices.SEHException">
+        /// The document names a member of a structure twice, or holds an empty member.
+        /// </exception>
         public static ManagedMetaObject ReadFile(string path)
         {
             NativeHandle tree;

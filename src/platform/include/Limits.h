@@ -45,7 +45,7 @@ private:
     unsigned& m_depth;
 };
 
-// Counts the empty collection elements of one stored path or one read against MaxEmptyElements.
+// Counts the empty collection elements of one stored path, one read or one reader's life against MaxEmptyElements.
 class EmptyElementBudget {
 public:
     // Throws as checkEmptyElements once the count passes the limit.
