@@ -130,6 +130,11 @@ public class ServiceTests
             ManagedConfiguration.FindValue("NeedsSystemPath", out text, "");
         }),
         Failure<ArgumentNullException>("ManagedCallHelper.ReadFile(System.String)", () => ManagedCallHelper.ReadFile(null)),
+        Failure<SEHException>("ManagedCallHelper.ReadFile(System.String)", () =>
+        {
+            File.WriteAllText(PathOf("twice.xml"), "<s><a n='x'/><a n='x'/></s>");
+            ManagedCallHelper.ReadFile(PathOf("twice.xml"));
+        }),
         Failure<ArgumentNullException>(WriteFile, () => ManagedCallHelper.WriteFile(null, ManagedMetaObject.Create())),
         Failure<ArgumentNullException>(WriteFile, () => ManagedCallHelper.WriteFile(PathOf("never"), null)),
         Failure<ObjectDisposedException>(WriteFile, () =>
