@@ -38,14 +38,14 @@ using LongColumn = Column<std::int32_t, Odbc::ValueType::Long>;
 // Octet lengths go beyond 32 bits.
 using BigColumn = Column<std::int64_t, Odbc::ValueType::SignedBigInt>;
 
-// Its buffer holds the longest name that the driver describes for the column, or any name where it describes none.
+// Its buffer holds the longest name that the driver describes for the column, or any name where it gives no length.
 // A driver may fill the buffer to its last byte and leave the terminator out, so a name is as long as its indicator
 // says.
 class NameColumn {
 public:
     void bind(Odbc::Statement& statement, unsigned number, const char* what) {
-        Odbc::Length longest = MostBytes;
-        if (statement.columnOctetLength(number, &longest) != Odbc::Success)
+        Odbc::Length longest = 0;
+        if (statement.columnOctetLength(number, &longest) != Odbc::Success || longest <= 0)
             longest = MostBytes;
         m_buffer.resize(static_cast<std::size_t>(std::clamp(longest, FewestBytes, MostBytes)) + 1);
         checkOdbc(statement.bindColumn(number, Odbc::ValueType::Char, m_buffer.data(),
