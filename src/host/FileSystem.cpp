@@ -190,10 +190,12 @@ std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16strin
         // A name that is no UTF-8, or that does not lead back to this file, could only have the caller open
         // another; no caller can name the file, so it is not listed.
         std::u16string name;
-        if (appendUtf16(name, native) != Utf8Status::Valid || Path::fromWide(u"/" + name).native() != '/' + native)
+        if (appendUtf16(name, native) != Utf8Status::Valid)
             continue;
         std::u16string folded = foldCase(name);
-        if (std::error_code ignored; !matches(wanted, folded) || entry->is_directory(ignored))
+        if (std::error_code ignored; !matches(wanted, folded) ||
+                                     Path::fromWide(u"/" + name).native() != '/' + native ||
+                                     entry->is_directory(ignored))
             continue;
         foldedAndSpelt.emplace(std::move(folded), std::move(name));
     }
