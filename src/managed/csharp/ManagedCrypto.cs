@@ -11,6 +11,10 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         }
 
         /// <summary>Gives the plain text. What cannot be decrypted comes back unchanged.</summary>
+        /// <remarks>
+        /// Only the cipher texts of wide (UTF-16) text decrypt here. A cipher text does not record the width of the
+        /// text it was made of, so that of a narrow text comes back as other characters, with no error.
+        /// </remarks>
         /// <exception cref="ArgumentNullException"><paramref name="original"/> is null.</exception>
         /// <exception cref="ApplicationException">The setting "CryptoMode" or the key file is invalid.</exception>
         public static void Decrypt(string original, out string value)
