@@ -101,6 +101,25 @@ TEST_F(Mappings, AGroupAloneUsesTheConfiguredFile) {
     EXPECT_EQ(show(MOHInstantiator::instantiate(u"Order")), "{Lines:[]}");
 }
 
+// The ANSI code page has "€" at 80 and "™" at 99: a name read as narrow text would open their files.
+TEST_F(Mappings, AFileIsOpenedByExactlyTheNameGiven) {
+    write("m/\xE2\x82\xAC.map", "g \"t\" {TextValue \"euro\"}");
+    write("m/\xC2\x80.map", "g \"t\" {TextValue \"80\"}");
+    write("m/\xE2\x84\xA2.map", "g \"t\" {TextValue \"trade mark\"}");
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"\x80", "{t:'80'}"},
+        {u"\x99", "null"},
+        {u"€", "{t:'euro'}"},
+    };
+    for (const auto& [name, expected] : cases) {
+        const std::u16string file = widePath("m/") + name + u".map";
+        const Ref<Transmuter> transmuter = Transmuter::create({});
+        transmuter->load(file);
+        EXPECT_EQ(show(transmuter->transmute(u"g", Ref<Value>())), expected);
+        EXPECT_EQ(show(MOHInstantiator::instantiate(file + u"\\g")), expected);
+    }
+}
+
 TEST(ClassPath, SplitsAtTheLastBackslash) {
     const struct {
         std::u16string name;
