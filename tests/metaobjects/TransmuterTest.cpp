@@ -31,6 +31,7 @@ TEST_F(Mappings, CopyPathsAndBuildLiterals) {
         {R"(g "t.[*]" "o.[*].x.{TextValue "has x"}")", "{t:[null,'has x']}"},
         {R"(g "t.[*].[*]" {NumericValue "2.5"} *2 * 3)", "{t:[[2.5,2.5,2.5],[2.5,2.5,2.5]]}"},
         {R"(g "t.[*]" {DateValue } *)", "{t:[@00000000000000-]}"},
+        {R"(g "t" {TextValue 'any opening"})", "{t:'any opening'}"},
         {"* comment\r\n\r\n g noise \"s\"\t{Structure }\r\ng \"c\" <Collection", "{c:[],s:{}}"},
         {"g \"t\" {TextValue \"\xE9" + longText + "\"}", "{t:'é" + longText + "'}"},
         {"g \"(x).a\" \"o.[1].x\"\r\ng \"(x).b\" \"o.[0].l.[1]\"", "{(x):{a:0,b:2}}"},

@@ -71,7 +71,8 @@ TEST_F(Converters, HtmlCopiesWhatIsNoReference) {
 }
 
 TEST_F(Converters, ACodepageMapsWhatItsFileSays) {
-    addCodepage("cp1252", "# 0x42 0x42\n0x80 0x20AC\t# euro\r\n41 42\n141 10043\n\n0x43\n20 21\n44 0\n" +
+    addCodepage("cp1252", "# 0x42 0x42\n0x80 0x20AC\t# euro\r\n41 42\n141 10043\n\n0x43\n20 21\n44 0\n"
+                          "-80000041 5A\n80000041 5B\n" +
                               std::string(600, ' ') + "45 45");
     const Ref<TextConverter> page = converter("CODEPAGE", 1252);
     EXPECT_EQ(page->translate(u"€BCé \t\nE"), "\x80"
@@ -79,6 +80,9 @@ TEST_F(Converters, ACodepageMapsWhatItsFileSays) {
     EXPECT_EQ(page->translate("\x80"
                               "ABC \rEDE"),
               u"€C?? \rE");
+    // A number beyond ±7FFFFFFF is held at the nearest of the two before its low bits are taken.
+    EXPECT_EQ(page->translate(u"[Z["), "\xFF");
+    EXPECT_EQ(page->translate("\xFF"), u"[");
     EXPECT_EQ(TextConverter::getConverter(u"CODEPAGE", u"cp1252").data(), page.data());
     set(u"CodepageNumber", 1252);
     EXPECT_EQ(TextConverter::getConverter(u"CODEPAGE", u""s).data(), page.data());
