@@ -55,7 +55,7 @@ void appendUtf8(std::string& out, std::u16string_view text) {
         appendUtf8(out, takeCodePoint(text));
 }
 
-Utf8Status appendUtf16(std::u16string& out, std::string_view utf8) {
+Utf8Status appendUtf16(std::u16string& out, std::string_view utf8, BeyondUnicode beyondUnicode) {
     constexpr char32_t SmallestOfLength[] = {0, 0, 0x80, 0x800, Supplementary};
 
     const std::size_t start = out.size();
@@ -76,9 +76,13 @@ Utf8Status appendUtf16(std::u16string& out, std::string_view utf8) {
                 return Utf8Status::BadContinuation;
             value = value << 6 | (utf8[i] & 0x3F);
         }
-        if (value < SmallestOfLength[length] || value > 0x10FFFF)
+        if (value < SmallestOfLength[length])
             return Utf8Status::BadSignature;
-        if (value >= Supplementary) {
+        if (value > 0x10FFFF) {
+            if (beyondUnicode == BeyondUnicode::Refused)
+                return Utf8Status::BadSignature;
+            value = ReplacementCharacter;
+        } else if (value >= Supplementary) {
             *next++ = static_cast<char16_t>(HighSurrogates + ((value - Supplementary) >> 10));
             value = LowSurrogates + (value & 0x3FF);
         }

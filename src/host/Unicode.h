@@ -22,9 +22,15 @@ void appendUtf8(std::string& out, std::u16string_view text);
 
 enum class Utf8Status { Valid, BadSignature, BadContinuation };
 
+// Whether a four-byte form above U+10FFFF, where no character is, is a bad signature or U+FFFD.
+enum class BeyondUnicode { Refused, Replaced };
+
+inline constexpr char16_t ReplacementCharacter = u'\xFFFD';
+
 // Appends the decoded text; after a failure `out` holds nothing of use. Surrogates in three bytes are accepted,
-// overlong forms and values above U+10FFFF are bad signatures.
-Utf8Status appendUtf16(std::u16string& out, std::string_view utf8);
+// overlong forms are bad signatures.
+Utf8Status appendUtf16(std::u16string& out, std::string_view utf8,
+                       BeyondUnicode beyondUnicode = BeyondUnicode::Refused);
 
 // The marks with which a file may say how its text is encoded.
 inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";

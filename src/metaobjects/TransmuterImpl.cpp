@@ -2,12 +2,15 @@
 
 #include "host/FileSystem.h"
 #include "platform/Encodings.h"
+#include "platform/StringUtilities.h"
 
 namespace MetaObjects {
 
+// The file is opened by its wide name, up to a NUL: the file layer reads a narrow name as ANSI, which would turn a
+// character from U+0080 to U+009F into another one.
 unsigned TransmuterImpl::load(const std::u16string& fileName) {
     std::string content;
-    if (!Host::readFile(Host::Path::fromAnsi(narrowLatin1(fileName)), content)) {
+    if (!Host::readFile(Host::Path::fromWide(upToNul(fileName)), content)) {
         for (const std::string_view bytes : Host::textLines(content)) {
             const std::u16string line = widenLatin1(bytes);
             if (line.empty() || line.front() == u'*')

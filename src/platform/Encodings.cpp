@@ -35,7 +35,8 @@ std::string encodeUtf8(std::u16string_view text) {
 
 std::u16string decodeUtf8(std::string_view bytes) {
     std::u16string text;
-    const Host::Utf8Status status = Host::appendUtf16(text, bytes);
+    // A foreign writer's text may hold four-byte forms above U+10FFFF: they are read, not refused.
+    const Host::Utf8Status status = Host::appendUtf16(text, bytes, Host::BeyondUnicode::Replaced);
     if (status == Host::Utf8Status::BadSignature)
         throwStdRuntimeError("Invalid UTF-8 sequence signature");
     const bool validUTF8SequenceByte = status != Host::Utf8Status::BadContinuation;

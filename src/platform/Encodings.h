@@ -12,6 +12,6 @@ std::u16string widenLatin1(std::string_view text);
 
 std::string encodeUtf8(std::u16string_view text);
 
-// Throws std::runtime_error for a bad lead byte, an overlong form or a value above U+10FFFF, and std::logic_error
-// for a bad or missing continuation byte.
+// A four-byte form above U+10FFFF becomes U+FFFD. Throws std::runtime_error for a bad lead byte or an overlong
+// form, and std::logic_error for a bad or missing continuation byte.
 std::u16string decodeUtf8(std::string_view bytes);

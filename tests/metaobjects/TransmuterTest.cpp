@@ -31,6 +31,7 @@ TEST_F(Mappings, CopyPathsAndBuildLiterals) {
         {R"(g "t.[*]" "o.[*].x.{TextValue "has x"}")", "{t:[null,'has x']}"},
         {R"(g "t.[*].[*]" {NumericValue "2.5"} *2 * 3)", "{t:[[2.5,2.5,2.5],[2.5,2.5,2.5]]}"},
         {R"(g "t.[*]" {DateValue } *)", "{t:[@00000000000000-]}"},
+        {R"(g "t" {TextValue 'any opening"})", "{t:'any opening'}"},
         {"* comment\r\n\r\n g noise \"s\"\t{Structure }\r\ng \"c\" <Collection", "{c:[],s:{}}"},
         {"g \"t\" {TextValue \"\xE9" + longText + "\"}", "{t:'é" + longText + "'}"},
         {"g \"(x).a\" \"o.[1].x\"\r\ng \"(x).b\" \"o.[0].l.[1]\"", "{(x):{a:0,b:2}}"},
@@ -99,6 +100,25 @@ TEST_F(Mappings, AGroupAloneUsesTheConfiguredFile) {
     set(u"MetaObjects", u"classes"s, u"Mappings");
     set(u"Location", widePath("maps"), u"Mappings");
     EXPECT_EQ(show(MOHInstantiator::instantiate(u"Order")), "{Lines:[]}");
+}
+
+// The ANSI code page has "€" at 80 and "™" at 99: a name read as narrow text would open their files.
+TEST_F(Mappings, AFileIsOpenedByExactlyTheNameGiven) {
+    write("m/\xE2\x82\xAC.map", "g \"t\" {TextValue \"euro\"}");
+    write("m/\xC2\x80.map", "g \"t\" {TextValue \"80\"}");
+    write("m/\xE2\x84\xA2.map", "g \"t\" {TextValue \"trade mark\"}");
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"\x80", "{t:'80'}"},
+        {u"\x99", "null"},
+        {u"€", "{t:'euro'}"},
+    };
+    for (const auto& [name, expected] : cases) {
+        const std::u16string file = widePath("m/") + name + u".map";
+        const Ref<Transmuter> transmuter = Transmuter::create({});
+        transmuter->load(file);
+        EXPECT_EQ(show(transmuter->transmute(u"g", Ref<Value>())), expected);
+        EXPECT_EQ(show(MOHInstantiator::instantiate(file + u"\\g")), expected);
+    }
 }
 
 TEST(ClassPath, SplitsAtTheLastBackslash) {

@@ -47,10 +47,19 @@ TEST_F(Converters, TranslateBothWays) {
 }
 
 TEST_F(Converters, Utf8TakesFourByteFormsAndRefusesWhatIsMalformed) {
-    EXPECT_EQ(StringConversions::fromUTF8("\xF0\x9F\x98\x80"), u"😀");
-    for (const std::string& bad : {"\x80"s, "\xF8"s, "\xC0\x80"s, "\xE0\x9F\xBF"s, "\xF4\x90\x80\x80"s, "a\0\xBF"s})
+    // Above U+10FFFF there is no character to give.
+    const std::pair<std::string, std::u16string> fourByteForms[] = {
+        {"\xF0\x9F\x98\x80", u"😀"},
+        {"\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
+        {"\xF4\x90\x80\x80", u"\xFFFD"},
+        {"a\xF5\x80\x80\x80z", u"a\xFFFDz"},
+        {"\xF7\xBF\xBF\xBF\xF6\x80\x80\x80", u"\xFFFD\xFFFD"},
+    };
+    for (const auto& [bytes, text] : fourByteForms)
+        EXPECT_EQ(StringConversions::fromUTF8(bytes), text);
+    for (const std::string& bad : {"\x80"s, "\xF8"s, "\xC0\x80"s, "\xE0\x9F\xBF"s, "\xF0\x8F\xBF\xBF"s, "a\0\xBF"s})
         EXPECT_FAILS(StringConversions::fromUTF8(bad), std::runtime_error, "Invalid UTF-8 sequence signature");
-    for (const char* bad : {"\xC3", "\xC3\x41", "\xE2\x82"})
+    for (const char* bad : {"\xC3", "\xC3\x41", "\xE2\x82", "\xF5\x80\x80", "\xF7\xBF\xBF\x41"})
         EXPECT_FAILS(StringConversions::fromUTF8(bad), std::logic_error, "assertion validUTF8SequenceByte failed");
 }
 
@@ -62,7 +71,8 @@ TEST_F(Converters, HtmlCopiesWhatIsNoReference) {
 }
 
 TEST_F(Converters, ACodepageMapsWhatItsFileSays) {
-    addCodepage("cp1252", "# 0x42 0x42\n0x80 0x20AC\t# euro\r\n41 42\n141 10043\n\n0x43\n20 21\n44 0\n" +
+    addCodepage("cp1252", "# 0x42 0x42\n0x80 0x20AC\t# euro\r\n41 42\n141 10043\n\n0x43\n20 21\n44 0\n"
+                          "-80000041 5A\n80000041 5B\n" +
                               std::string(600, ' ') + "45 45");
     const Ref<TextConverter> page = converter("CODEPAGE", 1252);
     EXPECT_EQ(page->translate(u"€BCé \t\nE"), "\x80"
@@ -70,6 +80,9 @@ TEST_F(Converters, ACodepageMapsWhatItsFileSays) {
     EXPECT_EQ(page->translate("\x80"
                               "ABC \rEDE"),
               u"€C?? \rE");
+    // A number beyond ±7FFFFFFF is held at the nearest of the two before its low bits are taken.
+    EXPECT_EQ(page->translate(u"[Z["), "\xFF");
+    EXPECT_EQ(page->translate("\xFF"), u"[");
     EXPECT_EQ(TextConverter::getConverter(u"CODEPAGE", u"cp1252").data(), page.data());
     set(u"CodepageNumber", 1252);
     EXPECT_EQ(TextConverter::getConverter(u"CODEPAGE", u""s).data(), page.data());
