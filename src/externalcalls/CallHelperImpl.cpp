@@ -5,7 +5,7 @@
 #include "cryptography/CornedBeef.h"
 #include "host/Ansi.h"
 #include "host/FileSystem.h"
-#include "metaobjects/MetaObjectNavigator.h"
+#include "metaobjects/MetaObjectNavigatorImpl.h"
 #include "metaobjects/Scalar.h"
 #include "metaobjects/Structure.h"
 #include "platform/PathUtilities.h"
@@ -150,15 +150,17 @@ Ref<Value> CallHelperImpl::collectResponses() {
         fail("collectResponses: Failed to list files: " + pattern + ": " + error.message());
 
     Ref<Value> root = Structure::create();
-    const Ref<MetaObjectNavigator> navigator = MetaObjectNavigator::create({});
-    navigator->setCloneValues(false);
+    MetaObjectNavigatorImpl navigator;
+    navigator.setCloneValues(false);
+    // A sequence number is an index, and every response could leave almost the limit of empty elements before it.
+    Limits::EmptyElementBudget emptyElements;
     for (const std::u16string& name : names) {
         // A name beyond the ANSI code page could be given by no caller, and must not hide the other responses.
         const std::optional<std::string> ansiName = Host::narrowAnsi(name);
         if (!ansiName)
             continue;
         const Ref<Value> response = readFile(folder + *ansiName);
-        navigator->storeValue(metaObjectPath({}, folder + *ansiName), root, response);
+        navigator.storeValue(metaObjectPath({}, folder + *ansiName), root, response, emptyElements);
     }
     return root;
 }

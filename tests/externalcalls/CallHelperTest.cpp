@@ -234,3 +234,19 @@ TEST_F(Calls, TheResponsesOfAStreamAreCollectedIntoOneTree) {
     EXPECT_FAILS(helper().collectResponses(), MetaObjects::MetaObjectNavigator::MetaObjectNavigatorException,
                  EndsWith("bad index for Collection"));
 }
+
+// A sequence number becomes an index, so that each response could make almost the limit of empty elements.
+TEST_F(Calls, TheResponsesOfAStreamShareOneBudgetOfEmptyElements) {
+    configure(u"ResponseFolder", widePath("out"));
+    write("out/E1/A_16777215.out.xml", "<s/>");
+    write("out/E1/B_1.out.xml", "<s/>");
+    useStream("1");
+    const Ref<Value> responses = helper().collectResponses();
+    EXPECT_EQ(responses->asStructure()->getValue(u"A")->asCollection()->size(), 16777216U);
+
+    for (int i = 0; i < 14; ++i)
+        write("out/E2/A" + std::to_string(i) + "_16777215.out.xml", "<s/>");
+    useStream("2");
+    EXPECT_FAILS(helper().collectResponses(), MetaObjects::MetaObjectNavigator::MetaObjectNavigatorException,
+                 EndsWith("bad index for Collection"));
+}
