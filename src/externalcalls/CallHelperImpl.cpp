@@ -106,8 +106,9 @@ void CallHelperImpl::createFile(const std::string& path, Ref<Value> value) {
     if (m_encryptData)
         content = CornedBeef::theInstance().encrypt(content);
 
-    if (Host::replaceFile(Host::Path::fromAnsi(path), content, Host::NewFileAccess::Default))
-        fail("createFile: Failed to write file: " + path);
+    if (const std::error_code error =
+            Host::replaceFile(Host::Path::fromAnsi(path), content, Host::NewFileAccess::Default))
+        fail("createFile: Failed to write file: " + path + ": " + error.message());
 }
 
 Ref<Value> CallHelperImpl::readFile(const std::string& path) {

@@ -175,16 +175,20 @@ TEST_F(Calls, AnEnvelopesLengthIsBelievedOnlyAsFarAsThereIsData) {
     }
 }
 
-TEST_F(Calls, AFailedWriteLeavesTheEarlierDocument) {
+TEST_F(Calls, AFailedWriteLeavesTheEarlierDocumentAndSaysWhy) {
     helper().createFile(path("out/doc"), tree("'old'"));
-    const auto writeFails = [&] {
-        EXPECT_FAILS(helper().createFile(path("out/doc"), bigText(u'x', 2000000)), std::runtime_error,
-                     Prefix + "createFile: Failed to write file: " + path("out/doc"));
+    const auto writeFails = [&](const std::string& name, const std::string& reason) {
+        return [=, this] {
+            EXPECT_FAILS(helper().createFile(path(name), bigText(u'x', 2000000)), std::runtime_error, reason);
+        };
     };
+    const std::string failedWrite = Prefix + "createFile: Failed to write file: " + path("out/doc") + ": ";
     EXPECT_FAILS(helper().createFile(path("out/doc"), Loop().root), std::runtime_error, TooDeep);
-    EXPECT_TRUE(runWithDiskFullAt(1000000, writeFails));
+    EXPECT_TRUE(runWithDiskFullAt(1000000, writeFails("out/doc", failedWrite + "File too large")));
     std::filesystem::permissions(path("out"), std::filesystem::perms{0555});
-    EXPECT_TRUE(runAsOrdinaryUser(writeFails));
+    EXPECT_TRUE(runAsOrdinaryUser(writeFails("out/doc", failedWrite + "Permission denied")));
+    EXPECT_TRUE(runAsOrdinaryUser(writeFails(
+        "out/new/doc", "Unable to create the following directory: " + path("out/new") + ": Permission denied")));
     EXPECT_EQ(shown("out/doc"), "'old'");
     EXPECT_THAT(list("out"), ElementsAre("doc"));
     EXPECT_FAILS(shown("out"), std::runtime_error, Prefix + "readFile: Failed to read file: " + path("out"));
