@@ -194,6 +194,63 @@ TEST_F(Calls, AFailedWriteLeavesTheEarlierDocumentAndSaysWhy) {
     EXPECT_FAILS(shown("out"), std::runtime_error, Prefix + "readFile: Failed to read file: " + path("out"));
 }
 
+// A peer, another local user, may write the exchange folders and can foretell the next request's name, but must
+// reach nothing outside them.
+TEST_F(Calls, APeersLinkAtADocumentsNameIsReplacedNotWrittenThrough) {
+    configure(u"RequestFolder", widePath("calls"));
+    configure(u"Order", u""s);
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
+        std::filesystem::create_directories(path("calls/E1"));
+        std::filesystem::create_symlink("../../victim/important.conf", path("calls/E1/Order_1.in.xml"));
+        std::filesystem::create_symlink("../../victim/absent.conf", path("calls/E1/Order_2.in.xml"));
+        std::filesystem::create_symlink("../victim", path("calls/E2"));
+        std::filesystem::create_symlink("../victim/absent", path("calls/E3"));
+    }));
+    write("victim/important.conf", "ours");
+    std::filesystem::permissions(path("victim/important.conf"), std::filesystem::perms{0640});
+    helper().setCallName(u"Order");
+
+    for (const int sequence : {1, 2}) {
+        useStream("1");
+        helper().setSequence(sequence);
+        helper().createFile(helper().requestFileName(), tree("'request'"));
+        EXPECT_FALSE(std::filesystem::is_symlink(path("calls/E1/Order_" + std::to_string(sequence) + ".in.xml")));
+        EXPECT_EQ(shown("calls/E1/Order_" + std::to_string(sequence) + ".in.xml"), "'request'");
+    }
+    for (const char* stream : {"2", "3"}) {
+        useStream(stream);
+        EXPECT_FAILS(helper().createFile(helper().requestFileName(), tree("'request'")), std::runtime_error,
+                     Prefix + "createFile: Failed to write file: " + helper().requestFileName() +
+                         ": the folder that holds it is a symbolic link");
+    }
+    EXPECT_THAT(list("victim"), ElementsAre("important.conf"));
+    EXPECT_EQ(read("victim/important.conf"), "ours");
+    EXPECT_EQ(std::filesystem::status(path("victim/important.conf")).permissions(), std::filesystem::perms{0640});
+}
+
+TEST_F(Calls, CollectingPassesOverLinksAmongTheResponses) {
+    configure(u"ResponseFolder", widePath("out"));
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
+        write("out/E9/Real_1.out.xml", "<a>real</a>");
+        std::filesystem::create_symlink("../../private/secret.xml", path("out/E9/Leak_1.out.xml"));
+        std::filesystem::create_symlink("../../private/none.xml", path("out/E9/Gone_1.out.xml"));
+        std::filesystem::create_symlink("../../private", path("out/E9/Folder_1.out.xml"));
+        std::filesystem::create_symlink("../private", path("out/E8"));
+    }));
+    write("private/secret.xml", "<a>secret</a>");
+    write("private/Secret_1.out.xml", "<a>secret</a>");
+    std::filesystem::permissions(path("private/secret.xml"), std::filesystem::perms{0600});
+
+    useStream("9");
+    EXPECT_EQ(show(helper().collectResponses()), "{Real:[null,'real']}");
+    EXPECT_FAILS(shown("out/E9/Leak_1.out.xml"), std::runtime_error,
+                 Prefix + "readFile: Failed to read file: " + path("out/E9/Leak_1.out.xml"));
+    useStream("8");
+    EXPECT_FAILS(helper().collectResponses(), std::runtime_error,
+                 Prefix + "collectResponses: Failed to list files: " + path("out") +
+                     "\\E8\\*.out.xml: the folder that holds it is a symbolic link");
+}
+
 TEST_F(Calls, AKilledWriterLeavesTheOldDocumentOrTheNew) {
     const Ref<Value> documents[] = {bigText(u'a', 300000), bigText(u'b', 200000)};
     helper().createFile(path("out/Call_1.in.xml"), documents[0]);
