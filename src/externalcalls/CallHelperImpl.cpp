@@ -5,7 +5,7 @@
 #include "cryptography/CornedBeef.h"
 #include "host/Ansi.h"
 #include "host/FileSystem.h"
-#include "metaobjects/MetaObjectNavigator.h"
+#include "metaobjects/MetaObjectNavigatorImpl.h"
 #include "metaobjects/Scalar.h"
 #include "metaobjects/Structure.h"
 #include "platform/PathUtilities.h"
@@ -70,6 +70,16 @@ std::string decrypted(const std::string& content) {
     return plain;
 }
 
+// The reason that the system gave, in plain words where the trouble was a link that the exchange folders refuse.
+std::string reason(const std::error_code& error) {
+    return error == std::errc::too_many_symbolic_link_levels ? "the folder that holds it is a symbolic link"
+                                                             : error.message();
+}
+
+[[noreturn]] void failToWrite(const std::string& path, const std::error_code& error) {
+    fail("createFile: Failed to write file: " + path + ": " + reason(error));
+}
+
 } // namespace
 
 CallHelper& CallHelper::instance() {
@@ -93,9 +103,17 @@ CallHelperImpl::CallHelperImpl()
     m_responseFolder = narrowed(responseFolder, "CallHelperImpl: Invalid setting ResponseFolder");
 }
 
+// A peer may write the exchange folders and can foretell the names of documents. A link it made at a document's
+// name is replaced by the document, and one it made at a stream's folder is refused: through either it could lead
+// a document into a file or folder of its choosing, or read one of ours.
 void CallHelperImpl::createFile(const std::string& path, Ref<Value> value) {
-    if (const std::size_t end = path.find_last_of(Separators); end != path.npos && end != 0)
+    const Host::Path file = Host::Path::fromAnsi(path);
+    if (const std::size_t end = path.find_last_of(Separators); end != path.npos && end != 0) {
+        // Even dangling, the link would have its folder made in a place of the peer's choosing.
+        if (Host::isLink(file.directory()))
+            failToWrite(path, std::make_error_code(std::errc::too_many_symbolic_link_levels));
         PathUtilities::createDirectory(path.substr(0, end));
+    }
 
     std::ostringstream document;
     document.exceptions(std::ios::badbit);
@@ -106,13 +124,14 @@ void CallHelperImpl::createFile(const std::string& path, Ref<Value> value) {
     if (m_encryptData)
         content = CornedBeef::theInstance().encrypt(content);
 
-    if (Host::replaceFile(Host::Path::fromAnsi(path), content, Host::NewFileAccess::Default))
-        fail("createFile: Failed to write file: " + path);
+    if (const std::error_code error =
+            Host::replaceFile(file, content, Host::NewFileAccess::Default, Host::Links::DoNotFollow))
+        failToWrite(path, error);
 }
 
 Ref<Value> CallHelperImpl::readFile(const std::string& path) {
     std::string content;
-    if (Host::readFile(Host::Path::fromAnsi(path), content))
+    if (Host::readFile(Host::Path::fromAnsi(path), content, Host::Links::DoNotFollow))
         fail("readFile: Failed to read file: " + path);
     return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(content)));
 }
@@ -146,19 +165,21 @@ Ref<Value> CallHelperImpl::collectResponses() {
     const std::string folder = streamFolder(m_responseFolder);
     const std::string pattern = folder + '*' + ResponseSuffix;
     std::vector<std::u16string> names;
-    if (const std::error_code error = Host::findFiles(Host::widenAnsi(pattern), names))
-        fail("collectResponses: Failed to list files: " + pattern + ": " + error.message());
+    if (const std::error_code error = Host::findFiles(Host::widenAnsi(pattern), names, Host::Links::DoNotFollow))
+        fail("collectResponses: Failed to list files: " + pattern + ": " + reason(error));
 
     Ref<Value> root = Structure::create();
-    const Ref<MetaObjectNavigator> navigator = MetaObjectNavigator::create({});
-    navigator->setCloneValues(false);
+    MetaObjectNavigatorImpl navigator;
+    navigator.setCloneValues(false);
+    // A sequence number is an index, and every response could leave almost the limit of empty elements before it.
+    Limits::EmptyElementBudget emptyElements;
     for (const std::u16string& name : names) {
         // A name beyond the ANSI code page could be given by no caller, and must not hide the other responses.
         const std::optional<std::string> ansiName = Host::narrowAnsi(name);
         if (!ansiName)
             continue;
         const Ref<Value> response = readFile(folder + *ansiName);
-        navigator->storeValue(metaObjectPath({}, folder + *ansiName), root, response);
+        navigator.storeValue(metaObjectPath({}, folder + *ansiName), root, response, emptyElements);
     }
     return root;
 }

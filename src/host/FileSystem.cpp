@@ -29,20 +29,40 @@ std::error_code writeAll(const Descriptor& file, std::string_view bytes) {
 
 // By now the change is there for everyone to see, so a directory that cannot be synchronised is no reason to
 // tell the caller that nothing happened.
+void synchroniseDirectory(const Descriptor& directory) {
+    if (const Descriptor handle{::openat(directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)})
+        ::fsync(handle.get());
+}
+
 void synchroniseDirectory(const Path& directory) {
     if (const Descriptor handle{::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)})
         ::fsync(handle.get());
 }
 
 // The name shares nothing with the final one, so that a peer watching the folder never picks it up.
-Descriptor createTemporary(const Path& directory, mode_t mode, std::string& name) {
+Descriptor createTemporary(const Descriptor& folder, mode_t mode, std::string& name) {
     for (unsigned attempt = 0;; ++attempt) {
-        name =
-            directory.native() + "/.ravelin-" + std::to_string(::getpid()) + '-' + std::to_string(attempt) + ".tmp";
-        Descriptor file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        name = ".ravelin-" + std::to_string(::getpid()) + '-' + std::to_string(attempt) + ".tmp";
+        Descriptor file(::openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (file || errno != EEXIST)
             return file;
     }
+}
+
+// The part of the path after its last separator.
+std::string nameIn(const Path& path) {
+    return path.native().substr(path.native().rfind('/') + 1);
+}
+
+// The folder that holds the file, for naming the file within it. Needs no right to read the folder.
+Descriptor openFolder(const Path& path, Links links) {
+    const Path folder = path.directory();
+    Descriptor handle(
+        ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | (links == Links::DoNotFollow ? O_NOFOLLOW : 0)));
+    // A link that is not followed is no directory to the system, but it is a link to the caller.
+    if (!handle && errno == ENOTDIR && links == Links::DoNotFollow && isLink(folder))
+        errno = ELOOP;
+    return handle;
 }
 
 std::error_code inheritAccess(const Descriptor& file, const struct stat& earlier) {
@@ -78,11 +98,17 @@ bool matches(std::u16string_view pattern, std::u16string_view name) {
 
 } // namespace
 
-std::error_code readFile(const Path& path, std::string& content) {
+std::error_code readFile(const Path& path, std::string& content, Links links) {
     if (!path.valid())
         return invalidPath();
     // Opening a pipe must not wait for a writer.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    constexpr int Flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    const Descriptor folder = links == Links::Follow ? Descriptor(-1) : openFolder(path, links);
+    if (links == Links::DoNotFollow && !folder)
+        return lastError();
+    const Descriptor file(links == Links::Follow
+                              ? ::open(path.c_str(), Flags)
+                              : ::openat(folder.get(), nameIn(path).c_str(), Flags | O_NOFOLLOW));
     struct stat status {};
     if (!file || ::fstat(file.get(), &status) != 0)
         return lastError();
@@ -114,37 +140,54 @@ std::vector<std::string_view> textLines(std::string_view content) {
     return lines;
 }
 
-std::error_code replaceFile(const Path& path, std::string_view content, NewFileAccess access) {
+std::error_code replaceFile(const Path& path, std::string_view content, NewFileAccess access, Links links) {
     if (!path.valid())
         return invalidPath();
-    const Path target = path.resolved();
+    const Path target = links == Links::Follow ? path.resolved() : path;
+    const std::string name = nameIn(target);
+    if (name.empty())
+        return invalidPath();
+    const Descriptor folder = openFolder(target, links);
+    if (!folder)
+        return lastError();
 
     struct stat earlier {};
-    const bool exists = ::stat(target.c_str(), &earlier) == 0;
+    bool exists =
+        ::fstatat(folder.get(), name.c_str(), &earlier, links == Links::Follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT)
         return lastError();
+    // A link that is not followed is replaced as it stands, and lends the file nothing.
+    if (exists && S_ISLNK(earlier.st_mode))
+        exists = false;
     // Renaming would happily replace a device or a write-protected file.
     if (exists && !S_ISREG(earlier.st_mode))
         return invalidPath();
-    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    if (exists && ::faccessat(folder.get(), name.c_str(), W_OK, AT_EACCESS) != 0)
         return lastError();
 
     std::string temporary;
     const mode_t mode = exists || access == NewFileAccess::OwnerOnly ? 0600 : 0666;
-    const Descriptor file = createTemporary(target.directory(), mode, temporary);
+    const Descriptor file = createTemporary(folder, mode, temporary);
     if (!file)
         return lastError();
 
     std::error_code error = writeAll(file, content);
     if (!error && exists)
         error = inheritAccess(file, earlier);
-    if (!error && (::fsync(file.get()) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0))
+    // Renaming replaces whatever stands at the name, a link too, and never writes through it.
+    if (!error &&
+        (::fsync(file.get()) != 0 || ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0))
         error = lastError();
     if (error)
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
     else
-        synchroniseDirectory(target.directory());
+        synchroniseDirectory(folder);
     return error;
+}
+
+bool isLink(const Path& path) {
+    struct stat status {};
+    return path.valid() && ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 std::error_code createDirectory(const Path& path) {
@@ -176,10 +219,13 @@ std::error_code createDirectories(const Path& path, std::size_t* failedLevel) {
     return createDirectory(path);
 }
 
-std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16string>& names) {
+std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16string>& names, Links links) {
     const Path path = Path::fromWide(pattern);
     if (!path.valid())
         return invalidPath();
+    const bool followLinks = links == Links::Follow;
+    if (!followLinks && isLink(path.directory()))
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
     const std::u16string wanted = foldCase(pattern.substr(pattern.find_last_of(PathSeparators<char16_t>) + 1));
 
     std::set<std::pair<std::u16string, std::u16string>> foldedAndSpelt;
@@ -195,7 +241,7 @@ std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16strin
         std::u16string folded = foldCase(name);
         if (std::error_code ignored; !matches(wanted, folded) ||
                                      Path::fromWide(u"/" + name).native() != '/' + native ||
-                                     entry->is_directory(ignored))
+                                     entry->is_directory(ignored) || (!followLinks && entry->is_symlink(ignored)))
             continue;
         foldedAndSpelt.emplace(std::move(folded), std::move(name));
     }

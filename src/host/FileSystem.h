@@ -10,8 +10,12 @@
 
 namespace Host {
 
-// Reads a regular file whole.
-[[nodiscard]] std::error_code readFile(const Path& path, std::string& content);
+// What a symbolic link at a file's name, or at the folder that holds it, does. The deployment's own links are
+// followed; in a folder that others may write, a link would lead to a file of their choosing, so it is not.
+enum class Links { Follow, DoNotFollow };
+
+// Reads a regular file whole. Not following links, a link at its name or folder is `too_many_symbolic_link_levels`.
+[[nodiscard]] std::error_code readFile(const Path& path, std::string& content, Links links = Links::Follow);
 
 // Splits a file's content as text mode does: at each LF, dropping a CR before it. The lines point into `content`.
 std::vector<std::string_view> textLines(std::string_view content);
@@ -19,8 +23,13 @@ std::vector<std::string_view> textLines(std::string_view content);
 // Who may read a file that did not exist before. An existing file keeps its mode.
 enum class NewFileAccess { Default, OwnerOnly };
 
-// Gives a file new content, all or nothing, and has it on disk before returning.
-[[nodiscard]] std::error_code replaceFile(const Path& path, std::string_view content, NewFileAccess access);
+// Gives a file new content, all or nothing, and has it on disk before returning. Not following links, a link at
+// the name is replaced by the file, and one at its folder is `too_many_symbolic_link_levels`.
+[[nodiscard]] std::error_code replaceFile(const Path& path, std::string_view content, NewFileAccess access,
+                                          Links links = Links::Follow);
+
+// Whether the name is a symbolic link, whether it leads anywhere or not.
+bool isLink(const Path& path);
 
 // Makes one directory. One that exists already is a success, a missing parent is `no_such_file_or_directory`.
 [[nodiscard]] std::error_code createDirectory(const Path& path);
@@ -31,7 +40,9 @@ enum class NewFileAccess { Default, OwnerOnly };
 
 // Lists, in name order, the files whose names match the last component of `pattern`, where `*` and `?` are
 // wildcards and case is ignored. Directories are left out, and so are names that are no UTF-8 or that hold a `\`,
-// which no caller could give back. A directory that is missing, or is no directory, holds no files.
-[[nodiscard]] std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16string>& names);
+// which no caller could give back. A directory that is missing, or is no directory, holds no files. Not following
+// links, names that are links are left out too, and a directory that is one is `too_many_symbolic_link_levels`.
+[[nodiscard]] std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16string>& names,
+                                        Links links = Links::Follow);
 
 } // namespace Host

@@ -222,6 +222,12 @@ Ref<Value> MetaObjectNavigatorImpl::build(std::u16string_view path, const Ref<Va
 
 bool MetaObjectNavigatorImpl::storeValue(std::u16string_view path, const Ref<Value>& root,
                                          const Ref<Value>& value) {
+    Limits::EmptyElementBudget emptyElements;
+    return storeValue(path, root, value, emptyElements);
+}
+
+bool MetaObjectNavigatorImpl::storeValue(std::u16string_view path, const Ref<Value>& root, const Ref<Value>& value,
+                                         Limits::EmptyElementBudget& emptyElements) {
     if (path.empty()) {
         assignScalar(*root, value);
         return true;
@@ -236,7 +242,6 @@ bool MetaObjectNavigatorImpl::storeValue(std::u16string_view path, const Ref<Val
             continue;
         }
         if (value) {
-            Limits::EmptyElementBudget emptyElements;
             head.countGap(*parent, emptyElements);
             head.put(*parent, build(path, value, emptyElements));
         } else if (path.empty()) {

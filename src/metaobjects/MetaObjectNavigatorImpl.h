@@ -12,6 +12,9 @@ public:
     Ref<Value> retrieveValue(std::u16string_view path, const Ref<Value>& root) override;
     Ref<Value> createValue(std::u16string_view path, const Ref<Value>& value) override;
     bool storeValue(std::u16string_view path, const Ref<Value>& root, const Ref<Value>& value) override;
+    // As storeValue, counting the empty elements that it makes in a budget that the caller keeps over many stores.
+    bool storeValue(std::u16string_view path, const Ref<Value>& root, const Ref<Value>& value,
+                    Limits::EmptyElementBudget& emptyElements);
     bool setCloneValues(bool clone) override { return std::exchange(m_cloneValues, clone); }
     bool dump(std::wostream& out, Ref<Value> value) override;
     void copyLeaves(const Ref<Value>& source, const Ref<Value>& target) override;

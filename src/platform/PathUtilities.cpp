@@ -18,11 +18,12 @@ std::string PathUtilities::getDirectory(const std::string& path) {
 
 void PathUtilities::createDirectory(const std::string& path) {
     std::size_t failedLevel = 0;
-    if (!Host::createDirectories(Host::Path::fromAnsi(path), &failedLevel))
+    const std::error_code error = Host::createDirectories(Host::Path::fromAnsi(path), &failedLevel);
+    if (!error)
         return;
-    // The message names the directory that could not be made, as the caller spelt it.
+    // The message names the directory that could not be made, as the caller spelt it, and why.
     std::string failed = path;
     for (; failedLevel > 0; --failedLevel)
         failed.resize(failed.find_last_of(Host::PathSeparators<char>));
-    throwStdRuntimeError("Unable to create the following directory: " + failed);
+    throwStdRuntimeError("Unable to create the following directory: " + failed + ": " + error.message());
 }

@@ -175,19 +175,80 @@ TEST_F(Calls, AnEnvelopesLengthIsBelievedOnlyAsFarAsThereIsData) {
     }
 }
 
-TEST_F(Calls, AFailedWriteLeavesTheEarlierDocument) {
+TEST_F(Calls, AFailedWriteLeavesTheEarlierDocumentAndSaysWhy) {
     helper().createFile(path("out/doc"), tree("'old'"));
-    const auto writeFails = [&] {
-        EXPECT_FAILS(helper().createFile(path("out/doc"), bigText(u'x', 2000000)), std::runtime_error,
-                     Prefix + "createFile: Failed to write file: " + path("out/doc"));
+    const auto writeFails = [&](const std::string& name, const std::string& reason) {
+        return [=, this] {
+            EXPECT_FAILS(helper().createFile(path(name), bigText(u'x', 2000000)), std::runtime_error, reason);
+        };
     };
+    const std::string failedWrite = Prefix + "createFile: Failed to write file: " + path("out/doc") + ": ";
     EXPECT_FAILS(helper().createFile(path("out/doc"), Loop().root), std::runtime_error, TooDeep);
-    EXPECT_TRUE(runWithDiskFullAt(1000000, writeFails));
+    EXPECT_TRUE(runWithDiskFullAt(1000000, writeFails("out/doc", failedWrite + "File too large")));
     std::filesystem::permissions(path("out"), std::filesystem::perms{0555});
-    EXPECT_TRUE(runAsOrdinaryUser(writeFails));
+    EXPECT_TRUE(runAsOrdinaryUser(writeFails("out/doc", failedWrite + "Permission denied")));
+    EXPECT_TRUE(runAsOrdinaryUser(writeFails(
+        "out/new/doc", "Unable to create the following directory: " + path("out/new") + ": Permission denied")));
     EXPECT_EQ(shown("out/doc"), "'old'");
     EXPECT_THAT(list("out"), ElementsAre("doc"));
     EXPECT_FAILS(shown("out"), std::runtime_error, Prefix + "readFile: Failed to read file: " + path("out"));
+}
+
+// A peer, another local user, may write the exchange folders and can foretell the next request's name, but must
+// reach nothing outside them.
+TEST_F(Calls, APeersLinkAtADocumentsNameIsReplacedNotWrittenThrough) {
+    configure(u"RequestFolder", widePath("calls"));
+    configure(u"Order", u""s);
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
+        std::filesystem::create_directories(path("calls/E1"));
+        std::filesystem::create_symlink("../../victim/important.conf", path("calls/E1/Order_1.in.xml"));
+        std::filesystem::create_symlink("../../victim/absent.conf", path("calls/E1/Order_2.in.xml"));
+        std::filesystem::create_symlink("../victim", path("calls/E2"));
+        std::filesystem::create_symlink("../victim/absent", path("calls/E3"));
+    }));
+    write("victim/important.conf", "ours");
+    std::filesystem::permissions(path("victim/important.conf"), std::filesystem::perms{0640});
+    helper().setCallName(u"Order");
+
+    for (const int sequence : {1, 2}) {
+        useStream("1");
+        helper().setSequence(sequence);
+        helper().createFile(helper().requestFileName(), tree("'request'"));
+        EXPECT_FALSE(std::filesystem::is_symlink(path("calls/E1/Order_" + std::to_string(sequence) + ".in.xml")));
+        EXPECT_EQ(shown("calls/E1/Order_" + std::to_string(sequence) + ".in.xml"), "'request'");
+    }
+    for (const char* stream : {"2", "3"}) {
+        useStream(stream);
+        EXPECT_FAILS(helper().createFile(helper().requestFileName(), tree("'request'")), std::runtime_error,
+                     Prefix + "createFile: Failed to write file: " + helper().requestFileName() +
+                         ": the folder that holds it is a symbolic link");
+    }
+    EXPECT_THAT(list("victim"), ElementsAre("important.conf"));
+    EXPECT_EQ(read("victim/important.conf"), "ours");
+    EXPECT_EQ(std::filesystem::status(path("victim/important.conf")).permissions(), std::filesystem::perms{0640});
+}
+
+TEST_F(Calls, CollectingPassesOverLinksAmongTheResponses) {
+    configure(u"ResponseFolder", widePath("out"));
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
+        write("out/E9/Real_1.out.xml", "<a>real</a>");
+        std::filesystem::create_symlink("../../private/secret.xml", path("out/E9/Leak_1.out.xml"));
+        std::filesystem::create_symlink("../../private/none.xml", path("out/E9/Gone_1.out.xml"));
+        std::filesystem::create_symlink("../../private", path("out/E9/Folder_1.out.xml"));
+        std::filesystem::create_symlink("../private", path("out/E8"));
+    }));
+    write("private/secret.xml", "<a>secret</a>");
+    write("private/Secret_1.out.xml", "<a>secret</a>");
+    std::filesystem::permissions(path("private/secret.xml"), std::filesystem::perms{0600});
+
+    useStream("9");
+    EXPECT_EQ(show(helper().collectResponses()), "{Real:[null,'real']}");
+    EXPECT_FAILS(shown("out/E9/Leak_1.out.xml"), std::runtime_error,
+                 Prefix + "readFile: Failed to read file: " + path("out/E9/Leak_1.out.xml"));
+    useStream("8");
+    EXPECT_FAILS(helper().collectResponses(), std::runtime_error,
+                 Prefix + "collectResponses: Failed to list files: " + path("out") +
+                     "\\E8\\*.out.xml: the folder that holds it is a symbolic link");
 }
 
 TEST_F(Calls, AKilledWriterLeavesTheOldDocumentOrTheNew) {
@@ -231,6 +292,22 @@ TEST_F(Calls, TheResponsesOfAStreamAreCollectedIntoOneTree) {
     EXPECT_EQ(show(helper().collectResponses()), "{Enquiry:['zero',null,'two'],État:[]}");
 
     write("out/E5/Huge_2000000000.out.xml", "<a/>");
+    EXPECT_FAILS(helper().collectResponses(), MetaObjects::MetaObjectNavigator::MetaObjectNavigatorException,
+                 EndsWith("bad index for Collection"));
+}
+
+// A sequence number becomes an index, so that each response could make almost the limit of empty elements.
+TEST_F(Calls, TheResponsesOfAStreamShareOneBudgetOfEmptyElements) {
+    configure(u"ResponseFolder", widePath("out"));
+    write("out/E1/A_16777215.out.xml", "<s/>");
+    write("out/E1/B_1.out.xml", "<s/>");
+    useStream("1");
+    const Ref<Value> responses = helper().collectResponses();
+    EXPECT_EQ(responses->asStructure()->getValue(u"A")->asCollection()->size(), 16777216U);
+
+    for (int i = 0; i < 14; ++i)
+        write("out/E2/A" + std::to_string(i) + "_16777215.out.xml", "<s/>");
+    useStream("2");
     EXPECT_FAILS(helper().collectResponses(), MetaObjects::MetaObjectNavigator::MetaObjectNavigatorException,
                  EndsWith("bad index for Collection"));
 }

@@ -74,3 +74,38 @@ TEST_F(FileSystem, ReplacingFollowsLinksAndSparesWhatIsNoPlainFile) {
         [&] { EXPECT_TRUE(replaceFile(Path::fromAnsi(path("target")), "newer", NewFileAccess::Default)); }));
     EXPECT_EQ(read("target"), "new");
 }
+
+// In a folder that others may write, a link leads to a file of their choosing.
+TEST_F(FileSystem, NotFollowingLinksReplacesThemAndReadsNothingThroughThem) {
+    write("outside/file.xml", "theirs");
+    write("shared/plain.xml", "plain");
+    fs::create_symlink("../outside/file.xml", path("shared/link.xml"));
+    fs::create_symlink("../outside/missing.xml", path("shared/dangling.xml"));
+    fs::create_symlink("../outside", path("shared/folder.xml"));
+    fs::create_symlink("../outside", path("linked"));
+    fs::create_symlink("../missing", path("dangling"));
+    const auto at = [&](const std::string& name) { return Path::fromAnsi(path(name)); };
+    constexpr auto Loop = std::errc::too_many_symbolic_link_levels;
+
+    std::vector<std::u16string> names;
+    EXPECT_FALSE(findFiles(widePath("shared/*.xml"), names, Links::DoNotFollow));
+    EXPECT_THAT(names, ElementsAre(u"plain.xml"));
+    for (const char* folder : {"linked/*", "dangling/*"})
+        EXPECT_EQ(findFiles(widePath(folder), names, Links::DoNotFollow), Loop) << folder;
+
+    std::string content;
+    for (const char* name : {"shared/link.xml", "shared/dangling.xml", "linked/file.xml"})
+        EXPECT_EQ(readFile(at(name), content, Links::DoNotFollow), Loop) << name;
+    EXPECT_FALSE(readFile(at("shared/plain.xml"), content, Links::DoNotFollow));
+    EXPECT_EQ(content, "plain");
+
+    for (const char* name : {"linked/new.xml", "dangling/new.xml"})
+        EXPECT_EQ(replaceFile(at(name), "ours", NewFileAccess::Default, Links::DoNotFollow), Loop) << name;
+    for (const char* name : {"shared/link.xml", "shared/dangling.xml"}) {
+        EXPECT_FALSE(replaceFile(at(name), "ours", NewFileAccess::Default, Links::DoNotFollow)) << name;
+        EXPECT_FALSE(fs::is_symlink(path(name))) << name;
+        EXPECT_EQ(read(name), "ours");
+    }
+    EXPECT_THAT(list("outside"), ElementsAre("file.xml"));
+    EXPECT_EQ(read("outside/file.xml"), "theirs");
+}

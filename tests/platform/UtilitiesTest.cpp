@@ -99,7 +99,9 @@ TEST_F(Paths, ADirectoryIsMadeWithItsParentsButNeverOverAFile) {
     EXPECT_THAT(list("a/b"), ElementsAre("c"));
 
     write("file", "");
-    for (const std::string& bad : {path("file"), path("file/below"), "D:\\data"s})
+    for (const auto& [bad, reason] : {std::pair(path("file"), "File exists"),
+                                      {path("file/below"), "Not a directory"},
+                                      {"D:\\data"s, "Invalid argument"}})
         EXPECT_FAILS(PathUtilities::createDirectory(bad), std::runtime_error,
-                     "Unable to create the following directory: " + bad);
+                     "Unable to create the following directory: " + bad + ": " + reason);
 }

@@ -13,10 +13,14 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         {
         }
 
-        /// <summary>Reads an XML document, whether it is plain, compressed or encrypted.</summary>
+        /// <summary>
+        /// Reads an XML document, whether it is plain, compressed or encrypted. No document is read through a symbolic
+        /// link, at its name or at its folder.
+        /// </summary>
         /// <exception cref="System.ArgumentNullException"><paramref name="path"/> is null.</exception>
         /// <exception cref="System.ApplicationException">
-        /// The file cannot be read or understood, or the path, a setting or the phrase book is unfit.
+        /// The file cannot be read or understood, it or its folder is a symbolic link, or the path, a setting or the
+        /// phrase book is unfit.
         /// </exception>
         /// <exception cref="System.Runtime.InteropServices.SEHException">
         /// The document names a member of a structure twice, or holds an empty member.
@@ -30,13 +34,14 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
 
         /// <summary>
         /// Writes a document, making its folder if need be. It is compressed and encrypted as the settings under
-        /// "ExternalCalls" say, and appears whole or not at all. Every value becomes text, and numbers lose their
-        /// fractions.
+        /// "ExternalCalls" say, and appears whole or not at all. A symbolic link at the path is replaced by the
+        /// document, never written through. Every value becomes text, and numbers lose their fractions.
         /// </summary>
         /// <exception cref="System.ArgumentNullException">An argument is null.</exception>
         /// <exception cref="System.ObjectDisposedException"><paramref name="mo"/> has been disposed of.</exception>
         /// <exception cref="System.ApplicationException">
-        /// The file cannot be written, the tree is nested too deep, or the path, a setting or the phrase book is unfit.
+        /// The file cannot be written, for the reason that the message gives after the path; its folder is a symbolic
+        /// link; the tree is nested too deep; or the path, a setting or the phrase book is unfit.
         /// </exception>
         public static void WriteFile(string path, ManagedMetaObject mo)
         {

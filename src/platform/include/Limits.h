@@ -11,8 +11,8 @@ namespace Limits {
 // tree that holds itself.
 inline constexpr unsigned MaxNesting = 1000;
 
-// Empty collection elements made by one stored path, one read, or one meta object stream reader over its life.
-// Prevents a few bytes from claiming gigabytes.
+// Empty collection elements made by one stored path, one read, one collection of responses, or one meta object
+// stream reader over its life. Prevents a few bytes from claiming gigabytes.
 inline constexpr std::size_t MaxEmptyElements = std::size_t{1} << 24;
 
 // Bytes that one envelope expands to. Prevents a small file from filling the memory.
@@ -45,7 +45,8 @@ private:
     unsigned& m_depth;
 };
 
-// Counts the empty collection elements of one stored path, one read or one reader's life against MaxEmptyElements.
+// Counts the empty collection elements of one stored path, one read, one collection or one reader's life against
+// MaxEmptyElements.
 class EmptyElementBudget {
 public:
     // Throws as checkEmptyElements once the count passes the limit.
