@@ -93,6 +93,7 @@ TEST_F(RegistryTest, AChangeThatFailsCarriesTheReasonOfTheSystem) {
     EXPECT_TRUE(runAsOrdinaryUser([&] {
         EXPECT_FAILS(registry->setValue(u"n", 1), std::runtime_error, failure + "Permission denied.\r\n");
     }));
+    fs::permissions(path(""), fs::perms{0700});
 }
 
 TEST_F(Settings, LiveBelowTheKeyOfTheCurrentVersion) {
