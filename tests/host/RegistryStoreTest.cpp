@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 using namespace Host;
@@ -216,6 +217,18 @@ TEST_F(RegistryStoreTest, ALockThatOnlyTheRegistrysWritersCanOpenKeepsReadersFro
             << "NOT RUN: whether another local user can stall a change needs a second user, which only root "
                "can become here (by setuid to nobody); this process is not root.";
 
+    // A lock that root makes belongs to the registry's owner, who may write it.
+    struct stat status {};
+    ASSERT_EQ(::chown(path("registry.reg").c_str(), Nobody, Nobody), 0);
+    fs::remove(lock);
+    put(u"K", u"n", u"again");
+    ASSERT_EQ(::stat(lock.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, Nobody);
+    EXPECT_EQ(status.st_gid, Nobody);
+    ASSERT_EQ(::chown(path("registry.reg").c_str(), 0, 0), 0);
+    fs::remove(lock);
+    put(u"K", u"n", u"again");
+
     fs::permissions(path(""), fs::perms{0755});
     fs::permissions(path("registry.reg"), fs::perms{0644});
     int ready[2];
@@ -223,8 +236,8 @@ TEST_F(RegistryStoreTest, ALockThatOnlyTheRegistrysWritersCanOpenKeepsReadersFro
     std::fflush(nullptr);
     const pid_t reader = ::fork();
     if (reader == 0) {
-        // Holds whatever a reader can lock, as `flock <folder> sleep` would, and tells which lock it could not
-        // open.
+        // Holds whatever a reader can lock, as `flock <folder> sleep` would, and tells whether the lock file
+        // stayed shut to it.
         bool shut = ::setuid(Nobody) == 0;
         for (const int mode : {O_RDONLY, O_WRONLY, O_RDWR})
             shut = shut && ::open(lock.c_str(), mode | O_CLOEXEC) < 0 && errno == EACCES;
