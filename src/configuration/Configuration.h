@@ -15,7 +15,8 @@ public:
 
     static Ref<Configuration> instance();
 
-    // False, with `value` set to the default, when the setting cannot be read for whatever reason.
+    // False, with `value` set to the default, when the setting, or its key, is missing or cannot be read as this
+    // kind. A registry file that cannot be read or understood throws Registry::Unreadable.
     virtual bool findValue(Name keyPath, Name name, std::u16string& value, const std::u16string& defaultValue) = 0;
     virtual bool findValue(Name keyPath, Name name, std::string& value, const std::string& defaultValue) = 0;
     virtual bool findValue(Name keyPath, Name name, bool& value, bool defaultValue) = 0;
@@ -27,7 +28,8 @@ public:
     virtual void mustFindValue(Name keyPath, Name name, bool& value) = 0;
     virtual void mustFindValue(Name keyPath, Name name, int& value) = 0;
 
-    // Throws std::runtime_error when a missing key cannot be made, and returns false when the write fails.
+    // Throws std::runtime_error when a missing key cannot be made, as when the registry file cannot be read or
+    // understood, and returns false when the write fails.
     virtual bool setValue(Name keyPath, Name name, const std::u16string& value) = 0;
     virtual bool setValue(Name keyPath, Name name, const std::string& value) = 0;
     virtual bool setValue(Name keyPath, Name name, bool value) = 0;

@@ -39,8 +39,11 @@ bool ConfigurationImpl::find(Name keyPath, Name name, T& value, const T& default
     try {
         if (m_registry->getValue(name, value))
             return true;
+    } catch (const Registry::Unreadable&) {
+        // The default would hide what the file holds, and the setting is often read only once.
+        throw;
     } catch (const std::runtime_error&) {
-        // A key that cannot be opened holds no setting.
+        // A key that is not there holds no setting.
     }
     value = defaultValue;
     return false;

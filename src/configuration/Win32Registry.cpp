@@ -8,9 +8,14 @@ namespace {
 constexpr std::size_t MaxNarrowBytes = 512;
 constexpr std::size_t MaxWideBytes = 1024;
 
+// The reason that the store gives follows the text that callers know, laid out as in the query failure.
+std::string withReason(const std::string& text, const Host::RegistryStatus& status) {
+    return status.text.empty() ? text : text + "\n\nError message: " + status.text;
+}
+
 void check(const Host::RegistryStatus& status, const std::string& function, SourceLine where = SourceLine()) {
     if (status.failed())
-        throwRuntimeError("Error calling " + function + "()", where);
+        throwRuntimeError(withReason("Error calling " + function + "()", status), where);
 }
 
 } // namespace
@@ -93,9 +98,9 @@ void Win32Registry::setValue(const std::u16string& name, int value) {
 
 void Win32Registry::deleteValue(const std::u16string& name) {
     openKey();
-    if (m_store.deleteValue(path(), name).failed())
-        throwRuntimeError("Error calling RegDeleteKeyValue(" + narrowLatin1(path()) + ", " + narrowLatin1(name) +
-                          ")");
+    if (const Host::RegistryStatus status = m_store.deleteValue(path(), name); status.failed())
+        throwRuntimeError(withReason(
+            "Error calling RegDeleteKeyValue(" + narrowLatin1(path()) + ", " + narrowLatin1(name) + ")", status));
 }
 
 const Host::RegistryKey& Win32Registry::openKey() {
@@ -107,9 +112,14 @@ const Host::RegistryKey& Win32Registry::openKey() {
 const Host::RegistryData* Win32Registry::readValue(const std::u16string& name, Host::RegistryType type,
                                                    std::size_t maxBytes) {
     const Host::RegistryKey* key = nullptr;
-    if (const Host::RegistryStatus status = m_store.open(path(), key); status.failed())
-        throwRuntimeError("Failure whilst attempting to query registry value '" + narrowLatin1(path()) +
-                          "'\n\nError message: " + status.text);
+    if (const Host::RegistryStatus status = m_store.open(path(), key); status.failed()) {
+        const std::string text = "Failure whilst attempting to query registry value '" + narrowLatin1(path()) +
+                                 "'\n\nError message: " + status.text;
+        // Only a key that is not there is the key's fault; anything else keeps the whole file from being read.
+        if (status.code != Host::RegistryStatus::NotFound)
+            throwTyped<Registry::Unreadable>("runtime_error", text);
+        throwRuntimeError(text);
+    }
 
     const Host::RegistryValue* value = key->findValue(name);
     if (!value || value->data.type != type || value->data.bytes.size() > maxBytes)

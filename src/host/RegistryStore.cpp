@@ -32,6 +32,31 @@ RegistryStatus statusOf(RegistryStatus::Code code) {
     }
 }
 
+// Readers take no lock, so a lock that a reader could take would let any reader stall every change. flock asks for
+// no more than a descriptor, so the lock file is opened for writing and lets nobody read it who may not write the
+// registry.
+Descriptor openLock(const Path& registry) {
+    const std::string name = registry.native() + ".lock";
+    constexpr int Flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
+    if (Descriptor lock(::open(name.c_str(), Flags)); lock || errno != ENOENT)
+        return lock;
+
+    struct stat file {};
+    const bool exists = ::stat(registry.c_str(), &file) == 0;
+    // A registry that is not there yet is made for its owner alone.
+    const mode_t writers = exists ? file.st_mode & 0222 : 0200;
+    const mode_t mode = writers | writers << 1;
+    Descriptor lock(::open(name.c_str(), Flags | O_CREAT | O_EXCL, mode));
+    if (!lock)
+        return errno == EEXIST ? Descriptor(::open(name.c_str(), Flags)) : std::move(lock);
+    // Whoever may write the registry may lock it. Only root may give a file away, and the umask may have narrowed
+    // the mode: what does not work leaves the lock to fewer writers, never to more.
+    [[maybe_unused]] const bool given = !exists || ::fchown(lock.get(), file.st_uid, file.st_gid) == 0 ||
+                                        ::fchown(lock.get(), static_cast<uid_t>(-1), file.st_gid) == 0;
+    [[maybe_unused]] const bool widened = ::fchmod(lock.get(), mode) == 0;
+    return lock;
+}
+
 } // namespace
 
 RegistryStore::RegistryStore()
@@ -115,11 +140,11 @@ RegistryStatus RegistryStore::refresh() {
 }
 
 RegistryStatus RegistryStore::change(const std::function<RegistryStatus::Code(RegistryKey&)>& edit) {
-    // The file is replaced by every change, so the lock is taken on the directory, which stays.
-    const Path directory = m_file.resolved().directory();
-    if (const std::error_code error = createDirectories(directory))
+    // The file is replaced by every change, so the lock is taken on a file beside it, which stays.
+    const Path file = m_file.resolved();
+    if (const std::error_code error = createDirectories(file.directory()))
         return ioFailure(error);
-    const Descriptor lock(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor lock = openLock(file);
     if (!lock || TEMP_FAILURE_RETRY(::flock(lock.get(), LOCK_EX)) != 0)
         return ioFailure(lastError());
 

@@ -17,8 +17,8 @@ public:
 
     explicit SystemLog(std::string tag);
 
-    // Takes ANSI text. Waits a while for a log that lags, but never fails: an entry that cannot be delivered is
-    // dropped.
+    // Takes ANSI text. Waits up to a second, signals or not, for a log that lags, but never fails: an entry that
+    // cannot be delivered is dropped.
     void write(Severity severity, std::string_view text);
 
 private:

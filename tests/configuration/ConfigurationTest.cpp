@@ -1,7 +1,13 @@
 #include "configuration/Registry.h"
 #include "support/Sandbox.h"
 
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
 namespace {
+
+const std::string NotFound = "\n\nError message: The system cannot find the file specified.\r\n";
 
 class RegistryTest : public Sandbox {
 protected:
@@ -50,9 +56,9 @@ TEST_F(RegistryTest, AMissingKeyFailsEveryOperationButTheQuestion) {
     EXPECT_FAILS(registry->getValue(u"n", number), std::runtime_error,
                  "Failure whilst attempting to query registry value 'Software\\Test'\n\n"
                  "Error message: The system cannot find the file specified.\r\n");
-    EXPECT_FAILS(registry->setValue(u"n", 1), std::runtime_error, "Error calling RegOpenKeyEx()");
-    EXPECT_FAILS(registry->subKeyCount(), std::runtime_error, "Error calling RegOpenKeyEx()");
-    EXPECT_FAILS(registry->deleteKeyTree(), std::runtime_error, "Error calling RegOpenKeyEx()");
+    EXPECT_FAILS(registry->setValue(u"n", 1), std::runtime_error, "Error calling RegOpenKeyEx()" + NotFound);
+    EXPECT_FAILS(registry->subKeyCount(), std::runtime_error, "Error calling RegOpenKeyEx()" + NotFound);
+    EXPECT_FAILS(registry->deleteKeyTree(), std::runtime_error, "Error calling RegOpenKeyEx()" + NotFound);
     EXPECT_THAT(list(), IsEmpty());
 }
 
@@ -65,13 +71,29 @@ TEST_F(RegistryTest, OnlyATreeDeletionTakesSubKeysAlong) {
     registry->deleteKey();
     registry->setSubKey(u"");
     EXPECT_EQ(registry->subKeyCount(), 2U);
-    EXPECT_FAILS(registry->deleteKey(), std::runtime_error, "Error calling RegDeleteKey()");
+    const std::string denied = "Error calling RegDeleteKey()\n\nError message: Access is denied.\r\n";
+    EXPECT_FAILS(registry->deleteKey(), std::runtime_error, denied);
     registry->deleteKeyTree();
     EXPECT_FALSE(registry->keyExists());
     EXPECT_EQ(registry->path(), u"Software\\Test");
 
     registry->setBaseKey(u"");
-    EXPECT_FAILS(registry->deleteKeyTree(), std::runtime_error, "Error calling RegDeleteKey()");
+    EXPECT_FAILS(registry->deleteKeyTree(), std::runtime_error, denied);
+}
+
+TEST_F(RegistryTest, AChangeThatFailsCarriesTheReasonOfTheSystem) {
+    registry->createKey();
+    const std::string failure = "Error calling RegSetValueEx()\n\nError message: The registry file " +
+                                path("registry.reg") + " cannot be used: ";
+    EXPECT_TRUE(runWithDiskFullAt(1000, [&] {
+        EXPECT_FAILS(registry->setValue(u"n", std::u16string(1000, u'x')), std::runtime_error,
+                     failure + "File too large.\r\n");
+    }));
+    fs::permissions(path(""), fs::perms{0555});
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
+        EXPECT_FAILS(registry->setValue(u"n", 1), std::runtime_error, failure + "Permission denied.\r\n");
+    }));
+    fs::permissions(path(""), fs::perms{0700});
 }
 
 TEST_F(Settings, LiveBelowTheKeyOfTheCurrentVersion) {
@@ -107,12 +129,49 @@ TEST_F(Settings, ThatCannotBeReadGiveTheDefaultOrFail) {
 
     configuration->deleteValue(u"Text");
     EXPECT_FAILS(configuration->deleteValue(u"Text"), std::runtime_error,
-                 "Error calling RegDeleteKeyValue(Software\\Corvane\\Brisken\\3.0, Text)");
+                 "Error calling RegDeleteKeyValue(Software\\Corvane\\Brisken\\3.0, Text)" + NotFound);
 
-    write("registry.reg", "damaged");
+    fs::remove(path("registry.reg"));
     EXPECT_FALSE(configuration->findValue(u"Text", number, 9));
-    EXPECT_FAILS(text(u"Text"), std::runtime_error, HasSubstr("damaged at line 1"));
-    EXPECT_FAILS(configuration->setValue(u"Text", 1), std::runtime_error, "Error calling RegCreateKeyEx()");
+    EXPECT_EQ(number, 9);
+}
+
+// Settings such as these are read once, so a default in place of what the file holds would last as long as the
+// process: documents would be written in plain text, and ciphers chosen by 0.
+TEST_F(Settings, InAFileThatCannotBeReadOrUnderstoodFailEvenWithADefault) {
+    const std::string readable =
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Brisken\\3.0]\n\"CryptoMode\"=dword:00004008\n\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Brisken\\3.0\\ExternalCalls]\n\"EncryptData\"=dword:00000001\n\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Other]\n";
+    const Ref<Configuration> configuration = Configuration::instance();
+    const std::string file = "The registry file " + path("registry.reg");
+    const auto failsEveryCall = [&](const std::string& reason) {
+        bool flag = false;
+        int number = 0;
+        EXPECT_FAILS(configuration->findValue(u"ExternalCalls", u"EncryptData", flag, false), Registry::Unreadable,
+                     "Failure whilst attempting to query registry value "
+                     "'Software\\Corvane\\Brisken\\3.0\\ExternalCalls'\n\nError message: " +
+                         reason);
+        EXPECT_FAILS(configuration->findValue(u"CryptoMode", number, 0), Registry::Unreadable, EndsWith(reason));
+        EXPECT_FAILS(configuration->setValue(u"CryptoMode", 0), std::runtime_error,
+                     "Error calling RegCreateKeyEx()\n\nError message: " + reason);
+    };
+
+    for (const std::string& damaged : {readable + "\"Gone\"=-\n", readable + "\"Note\"=\"cut sh"}) {
+        write("registry.reg", damaged);
+        failsEveryCall(file + " is damaged at line 10.\r\n");
+        EXPECT_EQ(read("registry.reg"), damaged);
+    }
+
+    // Root reads whatever the mode says, and so the read is made as another user.
+    write("registry.reg", readable);
+    fs::permissions(path("registry.reg"), fs::perms::none);
+    EXPECT_TRUE(runAsOrdinaryUser([&] { failsEveryCall(file + " cannot be used: Permission denied.\r\n"); }));
+    fs::remove(path("registry.reg"));
+    fs::create_directory(path("registry.reg"));
+    failsEveryCall(file + " cannot be used: Invalid argument.\r\n");
+    EXPECT_THAT(list("registry.reg"), IsEmpty());
 }
 
 TEST_F(Settings, ThatCannotBeWrittenGiveFalse) {

@@ -3,10 +3,18 @@
 #include "platform/Encodings.h"
 #include "support/Sandbox.h"
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace Host;
 using namespace std::string_literals;
+using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -188,7 +196,71 @@ TEST_F(RegistryStoreTest, AFullDiskOrAReadOnlyFolderIsAnErrorThatLosesNothing) {
     EXPECT_TRUE(runAsOrdinaryUser(writeFails));
     fs::permissions(path(""), fs::perms{0700});
     EXPECT_EQ(bytes(u"K", u"n"), text(u"old"));
-    EXPECT_THAT(list(), ElementsAre("registry.reg"));
+    EXPECT_THAT(list(), ElementsAre("registry.reg", "registry.reg.lock"));
+}
+
+// Readers of the registry take no lock, so a change locks what they cannot open: one who could hold that lock
+// would stall every change, and every other call of that process behind it.
+TEST_F(RegistryStoreTest, ALockThatOnlyTheRegistrysWritersCanOpenKeepsReadersFromStallingAChange) {
+    const std::string lock = path("registry.reg.lock");
+    put(u"K", u"n", u"first");
+    const std::pair<fs::perms, fs::perms> modes[] = {
+        {fs::perms{0644}, fs::perms{0600}}, {fs::perms{0664}, fs::perms{0660}}, {fs::perms{0600}, fs::perms{0600}}};
+    for (const auto& [registryMode, lockMode] : modes) {
+        fs::permissions(path("registry.reg"), registryMode);
+        fs::remove(lock);
+        put(u"K", u"n", u"again");
+        EXPECT_EQ(fs::status(lock).permissions(), lockMode);
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP()
+            << "NOT RUN: whether another local user can stall a change needs a second user, which only root "
+               "can become here (by setuid to nobody); this process is not root.";
+
+    // A lock that root makes belongs to the registry's owner, who may write it.
+    struct stat status {};
+    ASSERT_EQ(::chown(path("registry.reg").c_str(), Nobody, Nobody), 0);
+    fs::remove(lock);
+    put(u"K", u"n", u"again");
+    ASSERT_EQ(::stat(lock.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, Nobody);
+    EXPECT_EQ(status.st_gid, Nobody);
+    ASSERT_EQ(::chown(path("registry.reg").c_str(), 0, 0), 0);
+    fs::remove(lock);
+    put(u"K", u"n", u"again");
+
+    fs::permissions(path(""), fs::perms{0755});
+    fs::permissions(path("registry.reg"), fs::perms{0644});
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    std::fflush(nullptr);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        // Holds whatever a reader can lock, as `flock <folder> sleep` would, and tells whether the lock file
+        // stayed shut to it.
+        bool shut = ::setuid(Nobody) == 0;
+        for (const int mode : {O_RDONLY, O_WRONLY, O_RDWR})
+            shut = shut && ::open(lock.c_str(), mode | O_CLOEXEC) < 0 && errno == EACCES;
+        const int folder = ::open(path("").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int file = ::open(path("registry.reg").c_str(), O_RDONLY | O_CLOEXEC);
+        const bool held = ::flock(folder, LOCK_EX) == 0 && ::flock(file, LOCK_EX) == 0;
+        const char answer = shut && held ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], &answer, 1);
+        ::sleep(4);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char answer = 0;
+    EXPECT_EQ(::read(ready[0], &answer, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(answer, 'y');
+
+    const auto start = std::chrono::steady_clock::now();
+    put(u"K", u"n", u"not stalled");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(bytes(u"K", u"n"), text(u"not stalled"));
+    ::kill(reader, SIGKILL);
+    ::waitpid(reader, nullptr, 0);
 }
 
 TEST(RegistryData, TextEndsAtItsFirstNulAndAnOddLastByteIsAWholeUnit) {

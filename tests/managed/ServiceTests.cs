@@ -129,6 +129,24 @@ public class ServiceTests
             Assert.That(ManagedConfiguration.SetValue("NeedsSystemPath", "$PATH$file"));
             ManagedConfiguration.FindValue("NeedsSystemPath", out text, "");
         }),
+        Failure<SEHException>("ManagedConfiguration.FindValue(System.String,System.Int32@,System.Int32)", () =>
+        {
+            string registry = PathOf("registry.reg");
+            string kept = File.Exists(registry) ? File.ReadAllText(registry) : null;
+            File.AppendAllText(registry, "\"Gone\"=-\n");
+            try
+            {
+                int number;
+                ManagedConfiguration.FindValue("Missing", out number, 0);
+            }
+            finally
+            {
+                if (kept == null)
+                    File.Delete(registry);
+                else
+                    File.WriteAllText(registry, kept);
+            }
+        }),
         Failure<ArgumentNullException>("ManagedCallHelper.ReadFile(System.String)", () => ManagedCallHelper.ReadFile(null)),
         Failure<SEHException>("ManagedCallHelper.ReadFile(System.String)", () =>
         {

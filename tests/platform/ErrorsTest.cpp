@@ -4,10 +4,30 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+
 using namespace std::chrono_literals;
+
+namespace {
+
+std::atomic<int> s_ticks = 0;
+
+// Three seconds are far beyond what an entry may wait, and so end a process that it holds.
+void tick(int) {
+    constexpr std::string_view Held = "An entry has held its process for 3 s.\n";
+    if (++s_ticks == 10) {
+        [[maybe_unused]] const ssize_t told = ::write(STDERR_FILENO, Held.data(), Held.size());
+        ::_exit(2);
+    }
+}
+
+} // namespace
 
 TEST(Errors, CarryTheirPlaceInTheTwoKnownLayouts) {
     const int line = __LINE__ + 1;
@@ -82,4 +102,44 @@ TEST_F(ErrorLogTest, EntriesWaitForTheReaderButNotForever) {
         ErrorLog::instance()->error("lost");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     Host::SystemLog::s_socketPath = "";
+}
+
+// A signal ends the wait for a full log early. Were each retry to wait afresh, signals that come often enough would
+// hold the entry, and with it every other call of the process, for ever.
+TEST_F(ErrorLogTest, AnEntryWaitsForAFullLogAboutASecondWhateverSignalsArrive) {
+    EXPECT_TRUE(runAtOnce(1, [&](int) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path(".log").copy(address.sun_path, sizeof address.sun_path - 1);
+        // The queue is full when a socket that has sent nothing yet cannot send.
+        std::vector<Host::Descriptor> senders;
+        for (int sent = 1; sent != 0;) {
+            senders.emplace_back(::socket(AF_UNIX, SOCK_DGRAM, 0));
+            for (sent = 0; ::sendto(senders.back().get(), "x", 1, MSG_DONTWAIT,
+                                    reinterpret_cast<const sockaddr*>(&address), sizeof address) == 1;)
+                ++sent;
+            ASSERT_EQ(errno, EAGAIN);
+        }
+
+        struct sigaction action {};
+        action.sa_handler = tick; // Without SA_RESTART, as a program's own timer may well be.
+        ASSERT_EQ(::sigaction(SIGALRM, &action, nullptr), 0);
+        const itimerval every{.it_interval = {0, 300000}, .it_value = {0, 300000}};
+        ASSERT_EQ(::setitimer(ITIMER_REAL, &every, nullptr), 0);
+
+        const auto start = std::chrono::steady_clock::now();
+        ErrorLog::instance()->error("held back");
+        const auto waited = std::chrono::steady_clock::now() - start;
+        ErrorLog::instance()->error("at once");
+        const auto next = std::chrono::steady_clock::now() - start - waited;
+        const int ticks = s_ticks;
+        const itimerval never{};
+        ASSERT_EQ(::setitimer(ITIMER_REAL, &never, nullptr), 0);
+
+        EXPECT_GE(ticks, 3);
+        EXPECT_GT(waited, 900ms);
+        EXPECT_LT(waited, 1500ms);
+        // It counts as a stall, after which entries do not wait.
+        EXPECT_LT(next, 100ms);
+    }));
 }

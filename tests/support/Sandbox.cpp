@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
-
 std::string makeFolder() {
     std::string name = fs::temp_directory_path() / "ravelin-test-XXXXXX";
     if (!::mkdtemp(name.data()))

@@ -6,6 +6,11 @@
 
 #include <vector>
 
+#include <sys/types.h>
+
+// The user that stands for another local user, when the tests run as root.
+inline constexpr uid_t Nobody = 65534;
+
 // A test with a temporary folder that holds its registry, its key file and its system log, and with the library as
 // a new process finds it.
 class Sandbox : public testing::Test {

@@ -30,7 +30,8 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// <summary>Gives a text setting, or the default and false.</summary>
         /// <exception cref="ArgumentNullException">An argument is null.</exception>
         /// <exception cref="SEHException">
-        /// The value begins with "$path$", and the setting "SystemPath" cannot be read.
+        /// The registry file cannot be read or understood, or the value begins with "$path$" and the setting
+        /// "SystemPath" cannot be read.
         /// </exception>
         public static bool FindValue(string path, out string value, string defValue)
         {
@@ -44,6 +45,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
 
         /// <summary>Gives a flag, or the default and false.</summary>
         /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
+        /// <exception cref="SEHException">The registry file cannot be read or understood.</exception>
         public static bool FindValue(string path, out bool value, bool defValue)
         {
             int number;
@@ -54,6 +56,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
 
         /// <summary>Gives a number, or the default and false.</summary>
         /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
+        /// <exception cref="SEHException">The registry file cannot be read or understood.</exception>
         public static unsafe bool FindValue(string path, out int value, int defValue)
         {
             bool found;
@@ -64,6 +67,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// <summary>Gives a number, or the default and false.</summary>
         /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
         /// <exception cref="OverflowException">The stored number needs more than 16 bits.</exception>
+        /// <exception cref="SEHException">The registry file cannot be read or understood.</exception>
         public static bool FindValue(string path, out short value, short defValue)
         {
             int number;
@@ -114,7 +118,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// <summary>Stores a text; false when it cannot be written. At most 511 characters can be read back.</summary>
         /// <exception cref="ArgumentNullException">An argument is null.</exception>
         /// <exception cref="SEHException">
-        /// The key is missing and cannot be created, as when the registry file cannot be written.
+        /// The key is missing and cannot be created, as when the registry file cannot be read, understood or written.
         /// </exception>
         public static bool SetValue(string path, string value)
         {
@@ -127,14 +131,14 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// <summary>Stores a flag; false when it cannot be written.</summary>
         /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
         /// <exception cref="SEHException">
-        /// The key is missing and cannot be created, as when the registry file cannot be written.
+        /// The key is missing and cannot be created, as when the registry file cannot be read, understood or written.
         /// </exception>
         public static bool SetValue(string path, bool value) => SetValue(path, value ? 1 : 0);
 
         /// <summary>Stores a number; false when it cannot be written.</summary>
         /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
         /// <exception cref="SEHException">
-        /// The key is missing and cannot be created, as when the registry file cannot be written.
+        /// The key is missing and cannot be created, as when the registry file cannot be read, understood or written.
         /// </exception>
         public static bool SetValue(string path, int value)
         {
@@ -146,7 +150,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// <summary>Stores a number; false when it cannot be written.</summary>
         /// <exception cref="ArgumentNullException"><paramref name="path"/> is null.</exception>
         /// <exception cref="SEHException">
-        /// The key is missing and cannot be created, as when the registry file cannot be written.
+        /// The key is missing and cannot be created, as when the registry file cannot be read, understood or written.
         /// </exception>
         public static bool SetValue(string path, short value) => SetValue(path, (int)value);
 
