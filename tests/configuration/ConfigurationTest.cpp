@@ -125,7 +125,9 @@ TEST_F(Settings, ThatCannotBeReadGiveTheDefaultOrFail) {
     EXPECT_EQ(number, 8);
     EXPECT_FAILS(configuration->mustFindValue(u"Text", number), std::runtime_error,
                  "Value for property Text not found.");
-    EXPECT_FAILS(text(u"Text", u"NoSuchKey"), std::runtime_error, StartsWith("Failure whilst attempting to query"));
+    EXPECT_FAILS(text(u"Text", u"NoSuchKey"), std::runtime_error,
+                 "Failure whilst attempting to query registry value 'Software\\Corvane\\Brisken\\3.0\\NoSuchKey'" +
+                     NotFound);
 
     configuration->deleteValue(u"Text");
     EXPECT_FAILS(configuration->deleteValue(u"Text"), std::runtime_error,
