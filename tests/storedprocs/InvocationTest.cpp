@@ -153,7 +153,7 @@ TEST_F(Invocation, AFailureIsRepeatedWithTheCallersValues) {
 
 TEST_F(Invocation, ACallThatWasCarriedOutIsNotRepeatedInVain) {
     // A catalogue that counts bytes, as one in a single-byte code page does, leaves WORD room for five bytes.
-    script["SQLProcedureColumns"] = [](void* handle, const Call&) {
+    script["SQLProcedureColumnsW"] = [](void* handle, const Call&) {
         return deliver(
             handle, "SELECT 'APP', NULL, 'ACT', PARAMETER_NAME, "
                     "CASE PARAMETER_MODE WHEN 'IN' THEN 1 WHEN 'INOUT' THEN 2 ELSE 4 END, "
@@ -172,7 +172,9 @@ TEST_F(Invocation, ACallThatWasCarriedOutIsNotRepeatedInVain) {
 }
 
 TEST_F(Invocation, AProcedureThatCannotEndWithItsResultAndStatusIsNotCalled) {
-    for (const char16_t* name : {u"NO_ARGUMENTS", u"ONE_ARGUMENT", u"SMALL_RESULT"}) {
+    // One without arguments cannot be told from one that has been dropped.
+    EXPECT_FAILS(procedure(u"NO_ARGUMENTS"), std::runtime_error, "Failed to find NO_ARGUMENTS stored procedure");
+    for (const char16_t* name : {u"ONE_ARGUMENT", u"SMALL_RESULT"}) {
         EXPECT_FAILS(
             procedure(name)->invoke(), std::runtime_error,
             "Stored Procedure:" + narrowLatin1(name) +
@@ -185,8 +187,8 @@ TEST_F(Invocation, AFailureBeforeTheExecutionIsTriedOnceMoreAndLeavesNothingBoun
     const Ref<StoredProc> call = act("well");
     // The repeat fails at its first bind.
     const std::tuple<const char*, int, Code, std::string> steps[] = {
-        {"SQLPrepare", 1, Odbc::Error, "Failed to prepare CLI call for ACT stored procedure. (Code=-1)"},
-        {"SQLPrepare", 1, Odbc::SuccessWithInfo, "Failed to prepare CLI call for ACT stored procedure. (Code=1)"},
+        {"SQLPrepareW", 1, Odbc::Error, "Failed to prepare CLI call for ACT stored procedure. (Code=-1)"},
+        {"SQLPrepareW", 1, Odbc::SuccessWithInfo, "Failed to prepare CLI call for ACT stored procedure. (Code=1)"},
         {"SQLBindParameter", 3, Odbc::Error, "Failed to bind HOW argument for ACT stored procedure"},
         {"SQLBindParameter", 3, Odbc::SuccessWithInfo, "Failed to bind HOW argument for ACT stored procedure"},
     };
@@ -194,7 +196,7 @@ TEST_F(Invocation, AFailureBeforeTheExecutionIsTriedOnceMoreAndLeavesNothingBoun
         script.clear();
         failFrom(function, nth, code);
         EXPECT_FAILS(call->invoke(), std::runtime_error, message);
-        EXPECT_EQ(callCount["SQLPrepare"], 2) << function;
+        EXPECT_EQ(callCount["SQLPrepareW"], 2) << function;
         EXPECT_EQ(callCount["SQLFreeStmt"], 6) << function;
     }
 
