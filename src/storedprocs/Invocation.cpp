@@ -42,6 +42,18 @@ int StoredProcImpl::Invocation::run() {
             "Stored Procedure:" + name() +
             ". Its last two arguments are not the INTEGER result and status that every call ends with");
 
+    // Better no call than one that fails for want of memory after it has been repeated and the work before it
+    // committed.
+    for (unsigned position = 0; position < count; ++position)
+        try {
+            argumentAt(position).reserveOutput();
+        } catch (const std::bad_alloc&) {
+            const ProcArgImpl& arg = argumentAt(position);
+            throwRuntimeError("Stored Procedure:" + name() + ". The " + Host::narrowAnsiOrMark(arg.getName()) +
+                              " argument needs " + std::to_string(arg.byteLength() + std::int64_t{1}) +
+                              " bytes of address space for its output, more than the process can have");
+        }
+
     unsigned repeatsLeft = 1;
     for (bool firstTry = true;; firstTry = false) {
         try {

@@ -182,12 +182,16 @@ Odbc::ValueType ProcArgImpl::valueType() const {
     }
 }
 
+void ProcArgImpl::reserveOutput() {
+    if (isOutput() && isTextType(m_type))
+        allocateBuffer();
+}
+
 Odbc::Parameter ProcArgImpl::beforeCall() {
     // A driver leaves the buffer of a NULL output as it was.
     if (getMode() == SQL_PARAM_OUTPUT)
         clear();
-    if (isOutput() && isTextType(m_type))
-        allocateBuffer();
+    reserveOutput();
 
     Odbc::Parameter parameter{getMode(),   valueType(), m_description.driverType,
                               getLength(), getScale(),  valuePtr(),

@@ -108,6 +108,22 @@ TEST_F(Invocation, LargeObjectsTravelWithoutTheirDeclaredLengthBeingTouched) {
     invokeAndCheck(large);
 }
 
+TEST_F(Invocation, AnOutputThatNeedsMoreAddressSpaceThanThereIsFailsBeforeTheFirstAttempt) {
+    EXPECT_TRUE(runWithSpareAddressSpace(std::size_t{1} << 30, [] {
+        act("well")->invoke();
+        EXPECT_FAILS(procedure(u"LONG_OUTPUT")->invoke(), std::runtime_error,
+                     "Stored Procedure:LONG_OUTPUT. The C argument needs 2147483648 bytes of address space for its "
+                     "output, more than the process can have");
+    }));
+    // Neither ran again, and nothing was committed on the way.
+    EXPECT_EQ(recordedCalls(), "");
+
+    const Ref<StoredProc> large = procedure(u"LONG_OUTPUT");
+    EXPECT_EQ(large->invoke(), 1);
+    EXPECT_EQ(get<std::string>(large, u"C"), "x");
+    EXPECT_EQ(recordedCalls(), "long");
+}
+
 TEST_F(Invocation, AnObjectIsSerialisedAndACompressedOutputExpanded) {
     const Registration<Person> registration("Person");
     const Ref<Person> bob = makeRef<Person>();
