@@ -203,8 +203,8 @@ TEST_F(Invocation, AFailureBeforeTheExecutionIsTriedOnceMoreAndLeavesNothingBoun
     const Ref<StoredProc> call = act("well");
     // The repeat fails at its first bind.
     const std::tuple<const char*, int, Code, std::string> steps[] = {
-        {"SQLPrepareW", 1, Odbc::Error, "Failed to prepare CLI call for ACT stored procedure. (Code=-1)"},
-        {"SQLPrepareW", 1, Odbc::SuccessWithInfo, "Failed to prepare CLI call for ACT stored procedure. (Code=1)"},
+        {"SQLPrepare", 1, Odbc::Error, "Failed to prepare CLI call for ACT stored procedure. (Code=-1)"},
+        {"SQLPrepare", 1, Odbc::SuccessWithInfo, "Failed to prepare CLI call for ACT stored procedure. (Code=1)"},
         {"SQLBindParameter", 3, Odbc::Error, "Failed to bind HOW argument for ACT stored procedure"},
         {"SQLBindParameter", 3, Odbc::SuccessWithInfo, "Failed to bind HOW argument for ACT stored procedure"},
     };
@@ -212,7 +212,7 @@ TEST_F(Invocation, AFailureBeforeTheExecutionIsTriedOnceMoreAndLeavesNothingBoun
         script.clear();
         failFrom(function, nth, code);
         EXPECT_FAILS(call->invoke(), std::runtime_error, message);
-        EXPECT_EQ(callCount["SQLPrepareW"], 2) << function;
+        EXPECT_EQ(callCount["SQLPrepare"], 2) << function;
         EXPECT_EQ(callCount["SQLFreeStmt"], 6) << function;
     }
 
