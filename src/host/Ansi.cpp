@@ -50,4 +50,11 @@ std::optional<std::string> narrowAnsi(std::u16string_view text) {
     return narrow;
 }
 
+std::string narrowAnsiOrMark(std::u16string_view text) {
+    std::string narrow(text.size(), '\0');
+    std::transform(text.begin(), text.end(), narrow.begin(),
+                   [](char16_t unit) { return narrowAnsi(unit).value_or('?'); });
+    return narrow;
+}
+
 } // namespace Host

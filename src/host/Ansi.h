@@ -15,4 +15,7 @@ std::u16string widenAnsi(std::string_view text);
 std::optional<char> narrowAnsi(char16_t unit);
 std::optional<std::string> narrowAnsi(std::u16string_view text);
 
+// With a question mark for each character that the code page lacks.
+std::string narrowAnsiOrMark(std::u16string_view text);
+
 } // namespace Host

@@ -1,5 +1,6 @@
 #include "host/Odbc.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include <sql.h>
@@ -17,6 +18,7 @@ static_assert(Error == SQL_ERROR);
 static_assert(NullData == SQL_NULL_DATA);
 
 static_assert(static_cast<short>(ValueType::Char) == SQL_C_CHAR);
+static_assert(static_cast<short>(ValueType::WideChar) == SQL_C_WCHAR);
 static_assert(static_cast<short>(ValueType::Long) == SQL_C_LONG);
 static_assert(static_cast<short>(ValueType::Short) == SQL_C_SHORT);
 static_assert(static_cast<short>(ValueType::Double) == SQL_C_DOUBLE);
@@ -33,6 +35,11 @@ Code dispatch(std::string_view function, void* handle, Call call) {
 // The interface is not const-correct.
 SQLCHAR* text(const char* value) {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(value));
+}
+
+SQLWCHAR* text(const std::u16string& value) {
+    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
+    return reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(value.c_str()));
 }
 
 } // namespace
@@ -93,19 +100,33 @@ Code Connection::commit() {
     return ODBC_CALL(SQLEndTran, SQL_HANDLE_DBC, m_handle, SQL_COMMIT);
 }
 
+Code Connection::searchPatternEscape(std::u16string* escape) const {
+    char16_t buffer[8]{};
+    const Code code = ODBC_CALL(SQLGetInfoW, m_handle, SQL_SEARCH_PATTERN_ESCAPE, buffer, sizeof buffer, nullptr);
+    *escape = code == SQL_SUCCESS ? buffer : u"";
+    return code;
+}
+
 Statement::Statement() : Handle(SQL_HANDLE_STMT) {}
 
-Code Statement::listProcedures(const std::string& schema) {
-    return ODBC_CALL(SQLProcedures, m_handle, nullptr, 0, text(schema.c_str()), SQL_NTS, text("%"), SQL_NTS);
+Code Statement::listProcedures(const std::u16string& schema) {
+    const std::u16string any = u"%";
+    return ODBC_CALL(SQLProceduresW, m_handle, nullptr, 0, text(schema), SQL_NTS, text(any), SQL_NTS);
 }
 
-Code Statement::listProcedureColumns(const std::string& procedure) {
-    return ODBC_CALL(SQLProcedureColumns, m_handle, nullptr, 0, text("%"), SQL_NTS, text(procedure.c_str()),
-                     SQL_NTS, text("%"), SQL_NTS);
+Code Statement::listProcedureColumns(const std::u16string& procedure) {
+    const std::u16string any = u"%";
+    return ODBC_CALL(SQLProcedureColumnsW, m_handle, nullptr, 0, text(any), SQL_NTS, text(procedure), SQL_NTS,
+                     text(any), SQL_NTS);
 }
 
-Code Statement::prepare(const std::string& sql) {
-    return ODBC_CALL(SQLPrepare, m_handle, text(sql.c_str()), SQL_NTS);
+Code Statement::prepare(const std::u16string& sql) {
+    // A driver may take narrow text faster, and ASCII is the same in every encoding that it may use.
+    if (std::all_of(sql.begin(), sql.end(), [](char16_t unit) { return unit < 0x80; })) {
+        const std::string narrow(sql.begin(), sql.end());
+        return ODBC_CALL(SQLPrepare, m_handle, text(narrow.c_str()), SQL_NTS);
+    }
+    return ODBC_CALL(SQLPrepareW, m_handle, text(sql), SQL_NTS);
 }
 
 Code Statement::bindParameter(unsigned number, const Parameter& parameter) {
@@ -136,8 +157,8 @@ Code Statement::fetch() {
     return ODBC_CALL(SQLFetch, m_handle);
 }
 
-Code Statement::getText(unsigned number, char* buffer, Length bufferLength, Length* indicator) {
-    return ODBC_CALL(SQLGetData, m_handle, static_cast<SQLUSMALLINT>(number), SQL_C_CHAR, buffer, bufferLength,
+Code Statement::getText(unsigned number, char16_t* buffer, Length bufferLength, Length* indicator) {
+    return ODBC_CALL(SQLGetData, m_handle, static_cast<SQLUSMALLINT>(number), SQL_C_WCHAR, buffer, bufferLength,
                      indicator);
 }
 

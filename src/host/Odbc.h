@@ -22,6 +22,7 @@ inline constexpr Length NullData = -1;
 // The C type of a bound buffer.
 enum class ValueType : short {
     Char = 1,
+    WideChar = -8,
     Long = 4,
     Short = 5,
     Double = 8,
@@ -80,6 +81,10 @@ public:
     Code disableAutocommit();
     Code commit();
 
+    // The character that takes away the special meaning of `_`, `%` and itself in a pattern. Empty where the
+    // driver has none.
+    Code searchPatternEscape(std::u16string* escape) const;
+
 private:
     bool m_connected = false;
 };
@@ -102,11 +107,12 @@ public:
 
     Code allocate(const Connection& connection) { return allocateBelow(&connection); }
 
-    // The arguments are patterns.
-    Code listProcedures(const std::string& schema);
-    Code listProcedureColumns(const std::string& procedure);
+    // The arguments are patterns. Names are UTF-16 here and in the columns bound as WideChar, whatever the driver
+    // uses: the driver manager converts for one that takes narrow text.
+    Code listProcedures(const std::u16string& schema);
+    Code listProcedureColumns(const std::u16string& procedure);
 
-    Code prepare(const std::string& sql);
+    Code prepare(const std::u16string& sql);
     Code bindParameter(unsigned number, const Parameter& parameter);
     Code execute();
     Code executeDirect(const std::string& sql);
@@ -116,7 +122,8 @@ public:
 
     Code bindColumn(unsigned number, ValueType type, void* buffer, Length bufferLength, Length* indicator);
     Code fetch();
-    Code getText(unsigned number, char* buffer, Length bufferLength, Length* indicator);
+    // The length and the indicator count bytes.
+    Code getText(unsigned number, char16_t* buffer, Length bufferLength, Length* indicator);
     Code moreResults();
 
     Code unbindColumns();

@@ -1,13 +1,12 @@
 #include "storedprocs/Catalogue.h"
 
 #include "configuration/Configuration.h"
-#include "platform/Encodings.h"
+#include "host/Ansi.h"
 #include "platform/StringUtilities.h"
 #include "storedprocs/CheckOdbc.h"
 #include "storedprocs/StatementUse.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -38,37 +37,39 @@ using LongColumn = Column<std::int32_t, Odbc::ValueType::Long>;
 // Octet lengths go beyond 32 bits.
 using BigColumn = Column<std::int64_t, Odbc::ValueType::SignedBigInt>;
 
-// Its buffer holds the longest name that the driver describes for the column, or any name where it gives no length.
-// A driver may fill the buffer to its last byte and leave the terminator out, so a name is as long as its indicator
-// says.
+// Its buffer holds the longest name that the driver describes for the column, or any name where it gives no length:
+// a name has no more UTF-16 units than bytes. A driver may fill the buffer to its last unit and leave the
+// terminator out, so a name is as long as its indicator says.
 class NameColumn {
 public:
     void bind(Odbc::Statement& statement, unsigned number, const char* what) {
         Odbc::Length longest = 0;
         if (statement.columnOctetLength(number, &longest) != Odbc::Success || longest <= 0)
-            longest = MostBytes;
-        m_buffer.resize(static_cast<std::size_t>(std::clamp(longest, FewestBytes, MostBytes)) + 1);
-        checkOdbc(statement.bindColumn(number, Odbc::ValueType::Char, m_buffer.data(),
-                                       static_cast<Odbc::Length>(m_buffer.size()), &m_indicator),
-                  what);
+            longest = MostUnits;
+        m_buffer.resize(static_cast<std::size_t>(std::clamp(longest, FewestUnits, MostUnits)) + 1);
+        checkOdbc(
+            statement.bindColumn(number, Odbc::ValueType::WideChar, m_buffer.data(), bufferBytes(), &m_indicator),
+            what);
     }
 
     // Nothing where the driver sent more than it described.
-    std::optional<std::string> text() const {
+    std::optional<std::u16string> text() const {
         if (m_indicator == Odbc::NullData)
-            return std::string();
-        if (m_indicator < 0 || std::cmp_greater_equal(m_indicator, m_buffer.size()))
+            return std::u16string();
+        if (m_indicator < 0 || m_indicator >= bufferBytes())
             return std::nullopt;
-        return std::string(m_buffer.data(), static_cast<std::size_t>(m_indicator));
+        return std::u16string(m_buffer.data(), static_cast<std::size_t>(m_indicator) / sizeof(char16_t));
     }
 
 private:
-    // A driver that describes less still gets room for the 128 bytes that every catalogue allows. ODBC gives the
-    // longest name that a database allows as a 16-bit number.
-    static constexpr Odbc::Length FewestBytes = 128;
-    static constexpr Odbc::Length MostBytes = 65535;
+    Odbc::Length bufferBytes() const { return static_cast<Odbc::Length>(m_buffer.size() * sizeof(char16_t)); }
 
-    std::vector<char> m_buffer;
+    // A driver that describes less still gets room for the 128 characters that every catalogue allows. ODBC gives
+    // the longest name that a database allows as a 16-bit number.
+    static constexpr Odbc::Length FewestUnits = 128;
+    static constexpr Odbc::Length MostUnits = 65535;
+
+    std::vector<char16_t> m_buffer;
     Odbc::Length m_indicator = 0;
 };
 
@@ -82,7 +83,7 @@ public:
 
     // Nothing where a part was cut.
     std::optional<QualifiedName> value() const {
-        std::optional<std::string> parts[3];
+        std::optional<std::u16string> parts[3];
         for (std::size_t i = 0; i < m_columns.size(); ++i)
             if (!(parts[i] = m_columns[i].text()))
                 return std::nullopt;
@@ -107,42 +108,56 @@ bool fetch(Odbc::Statement& statement, const char* what) {
     return fetch(statement, what, [] { return false; });
 }
 
+// PROCEDURE_TYPE, which a driver may leave unknown.
+constexpr short FunctionType = 2;
+
 std::vector<Procedure> listProcedures(Session& session) {
     Odbc::Statement& statement = session.statement();
     QualifiedNameColumns name;
+    ShortColumn type;
     StatementUse use(statement);
-    checkOdbc(statement.listProcedures(session.schema()), "get list of stored procedures");
+    checkOdbc(statement.listProcedures(session.pattern(session.schema())), "get list of stored procedures");
     name.bind(statement);
+    type.bind(statement, 8, "bind procedure type column");
 
-    // The schema is a pattern too, so a user named A_B would also get the procedures of AXB. A catalogue may keep
-    // the schema in its own case, and a database without schemas leaves the column empty and lists only the
-    // connected database. A name that came cut could be called by nobody, and must not keep the others from use.
+    // A catalogue may keep the schema in its own case, and a database without schemas leaves the column empty and
+    // lists only the connected database. A name that came cut could be called by nobody, and must not keep the
+    // others from use.
     std::vector<Procedure> procedures;
+    std::vector<QualifiedName> functions;
     while (fetch(statement, "get list of stored procedures", [&] { return !name.value(); }))
         if (const std::optional<QualifiedName> found = name.value();
-            found && (found->schema.empty() || toUpper(found->schema) == session.schema()))
-            procedures.push_back({*found, {}});
+            found && (found->schema.empty() || toUpper(found->schema) == session.schema())) {
+            if (type.value() == FunctionType)
+                functions.push_back(*found);
+            else
+                procedures.push_back({*found, {}});
+        }
     use.resetStatement();
+    for (Procedure& procedure : procedures)
+        procedure.sharesNameWithFunction =
+            std::find(functions.begin(), functions.end(), procedure.name) != functions.end();
     return procedures;
 }
 
-std::string implementationOf(Odbc::Statement& statement, std::string name) {
+std::u16string implementationOf(Odbc::Statement& statement, std::u16string name) {
     constexpr const char* What = "execute SQL Direct command";
-    auto length = static_cast<Odbc::Length>(name.size());
+    auto length = static_cast<Odbc::Length>(name.size() * sizeof(char16_t));
     StatementUse use(statement);
     // Bound, because databases do not agree on how to quote a literal.
-    checkOdbc(statement.bindParameter(
-                  1, {SQL_PARAM_INPUT, Odbc::ValueType::Char, SQL_VARCHAR, 128, 0, name.data(), length, &length}),
+    checkOdbc(statement.bindParameter(1, {SQL_PARAM_INPUT, Odbc::ValueType::WideChar, SQL_VARCHAR, 128, 0,
+                                          name.data(), length, &length}),
               What);
     checkOdbc(statement.executeDirect("SELECT IMPLEMENTATION FROM SYSIBM.SYSPROCEDURES WHERE PROCNAME = ?"), What);
 
-    char text[255]{};
+    char16_t text[255]{};
     Odbc::Length indicator = 0;
     if (fetch(statement, What))
         statement.getText(1, text, sizeof text, &indicator);
     use.resetStatement();
-    // A driver may fill the buffer to its last byte and leave the terminator out.
-    return {text, ::strnlen(text, sizeof text)};
+    // A driver may fill the buffer to its last unit and leave the terminator out.
+    const std::u16string_view whole(text, std::size(text));
+    return std::u16string(whole.substr(0, whole.find(u'\0')));
 }
 
 constexpr int Longest = std::numeric_limits<int>::max();
@@ -195,9 +210,9 @@ std::vector<ArgumentDescription> loadArguments(Session& session, const Qualified
     BigColumn octets;
     StatementUse use(statement);
 
-    if (statement.listProcedureColumns(procedure.name) != Odbc::Success)
-        throwRuntimeError("StoredProcLibrary: Failed to argument information for " + procedure.name +
-                          " stored procedure.");
+    if (statement.listProcedureColumns(session.pattern(procedure.name)) != Odbc::Success)
+        throwRuntimeError("StoredProcLibrary: Failed to argument information for " +
+                          Host::narrowAnsiOrMark(procedure.name) + " stored procedure.");
     name.bind(statement, 4, "bind argument name column");
     mode.bind(statement, 5, "bind argument mode column");
     type.bind(statement, 6, "bind argument type column");
@@ -207,17 +222,17 @@ std::vector<ArgumentDescription> loadArguments(Session& session, const Qualified
     octets.bind(statement, 17, "bind argument octet length column");
     owner.bind(statement);
 
-    // To ODBC the name is a pattern, and it is looked for in every schema.
+    // The name is looked for in every schema, and as a pattern where the driver has no escape.
     std::multimap<std::int32_t, ArgumentDescription> byOrdinal;
     while (fetch(statement, "fetch argument information", [&] { return !owner.value() || !name.text(); }))
         if (owner.value() == procedure) {
-            const std::optional<std::string> argumentName = name.text();
+            const std::optional<std::u16string> argumentName = name.text();
             if (!argumentName)
-                throwRuntimeError("StoredProcLibrary: An argument name of " + procedure.name +
-                                  " is longer than the driver allows");
+                throwRuntimeError("StoredProcLibrary: An argument name of " +
+                                  Host::narrowAnsiOrMark(procedure.name) + " is longer than the driver allows");
             const int declared = declaredLength(type.value(), length.value());
             byOrdinal.emplace(ordinal.value(),
-                              ArgumentDescription{widenLatin1(*argumentName), mode.value(), type.value(), declared,
+                              ArgumentDescription{*argumentName, mode.value(), type.value(), declared,
                                                   scale.value(),
                                                   octetLength(type.value(), declared, octets.value())});
         }

@@ -10,22 +10,24 @@ namespace StoredProcs::Catalogue {
 
 // A database may leave the first two empty.
 struct QualifiedName {
-    std::string catalogue;
-    std::string schema;
-    std::string name;
+    std::u16string catalogue;
+    std::u16string schema;
+    std::u16string name;
 
     bool operator==(const QualifiedName&) const = default;
 };
 
 struct Procedure {
     QualifiedName name;
-    std::string implementation; // Empty when SYSIBM.SYSPROCEDURES has none.
+    std::u16string implementation; // Empty when SYSIBM.SYSPROCEDURES has none.
+    // The catalogue then gives the arguments of both under the one name, and nothing tells them apart.
+    bool sharesNameWithFunction = false;
 };
 
-// Those of the user's schema.
+// Those of the user's schema, without its functions.
 std::vector<Procedure> loadProcedures(Session& session);
 
-// In the order of the call.
+// In the order of the call. None when the procedure does not exist.
 std::vector<ArgumentDescription> loadArguments(Session& session, const QualifiedName& procedure);
 
 } // namespace StoredProcs::Catalogue

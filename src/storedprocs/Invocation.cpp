@@ -1,6 +1,6 @@
 #include "storedprocs/Invocation.h"
 
-#include "platform/Encodings.h"
+#include "host/Ansi.h"
 #include "storedprocs/StatementUse.h"
 #include "storedprocs/StoredProcLibrary.h"
 
@@ -41,6 +41,18 @@ int StoredProcImpl::Invocation::run() {
         throwRuntimeError(
             "Stored Procedure:" + name() +
             ". Its last two arguments are not the INTEGER result and status that every call ends with");
+
+    // Better no call than one that fails for want of memory after it has been repeated and the work before it
+    // committed.
+    for (unsigned position = 0; position < count; ++position)
+        try {
+            argumentAt(position).reserveOutput();
+        } catch (const std::bad_alloc&) {
+            const ProcArgImpl& arg = argumentAt(position);
+            throwRuntimeError("Stored Procedure:" + name() + ". The " + Host::narrowAnsiOrMark(arg.getName()) +
+                              " argument needs " + std::to_string(arg.byteLength() + std::int64_t{1}) +
+                              " bytes of address space for its output, more than the process can have");
+        }
 
     unsigned repeatsLeft = 1;
     for (bool firstTry = true;; firstTry = false) {
@@ -91,8 +103,8 @@ void StoredProcImpl::Invocation::prepareAndBind(Odbc::Statement& statement) {
         if (arg.getSerializable())
             m_procedure.serializeArgument(arg);
         if (statement.bindParameter(position + 1, arg.beforeCall()) != Odbc::Success)
-            throwRuntimeError("Failed to bind " + narrowLatin1(arg.getName()) + " argument for " + name() +
-                              " stored procedure");
+            throwRuntimeError("Failed to bind " + Host::narrowAnsiOrMark(arg.getName()) + " argument for " +
+                              name() + " stored procedure");
     }
 }
 
@@ -112,22 +124,23 @@ int StoredProcImpl::Invocation::readOutputs() {
     }
     if (cut)
         throwRuntimeError("Stored Procedure:" + name() + ". The output is too large for the " +
-                          narrowLatin1(cut->getName()) + " argument, length " + std::to_string(cut->getLength()));
+                          Host::narrowAnsiOrMark(cut->getName()) + " argument, length " +
+                          std::to_string(cut->getLength()));
 
     int result = 0;
     argumentAt(count - 2).getValue(result);
     return result;
 }
 
-std::string StoredProcImpl::Invocation::callStatement() const {
-    std::string sql = "CALL " + narrowLatin1(m_procedure.m_implementation) + "( ";
+std::u16string StoredProcImpl::Invocation::callStatement() const {
+    std::u16string sql = u"CALL " + m_procedure.m_implementation + u"( ";
     for (unsigned remaining = m_procedure.m_argCount; remaining > 0; --remaining)
-        sql += remaining > 1 ? "?, " : "? ";
-    return sql + ')';
+        sql += remaining > 1 ? u"?, " : u"? ";
+    return sql + u')';
 }
 
 std::string StoredProcImpl::Invocation::name() const {
-    return narrowLatin1(m_procedure.m_name);
+    return Host::narrowAnsiOrMark(m_procedure.m_name);
 }
 
 } // namespace StoredProcs

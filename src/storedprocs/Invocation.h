@@ -19,7 +19,7 @@ private:
     void prepareAndBind(Host::Odbc::Statement& statement);
     int readOutputs();
 
-    std::string callStatement() const;
+    std::u16string callStatement() const;
     ProcArgImpl& argumentAt(unsigned position) const { return *m_procedure.m_argVec.at(position); }
     std::string name() const;
 

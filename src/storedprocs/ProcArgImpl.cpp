@@ -1,5 +1,6 @@
 #include "storedprocs/ProcArgImpl.h"
 
+#include "host/Ansi.h"
 #include "host/Unicode.h"
 #include "platform/Encodings.h"
 #include "platform/StringUtilities.h"
@@ -21,7 +22,7 @@ ProcArgImpl::ProcArgImpl(ArgumentDescription description)
 
 bool ProcArgImpl::reset() {
     if (!isTextType(m_type) && !isNumberType(m_type))
-        throwLogicError(narrowLatin1(getName()) + " argument has unknown type");
+        throwLogicError(Host::narrowAnsiOrMark(getName()) + " argument has unknown type");
     m_value = {};
     return true;
 }
@@ -103,7 +104,7 @@ bool ProcArgImpl::fits(std::string_view text) const {
 bool ProcArgImpl::storeText(std::string_view text) {
     if (!fits(text)) {
         clear();
-        throwRuntimeError("Input string  exceeds " + narrowLatin1(getName()) + " argument length of" +
+        throwRuntimeError("Input string  exceeds " + Host::narrowAnsiOrMark(getName()) + " argument length of" +
                           std::to_string(getLength()));
     }
     m_value.buffer = ArgumentBuffer(text);
@@ -165,7 +166,7 @@ void* ProcArgImpl::valuePtr() {
     if (isNumberType(m_type))
         return m_value.number.data();
     if (!isTextType(m_type))
-        throwLogicError(narrowLatin1(getName()) + ": Unknown argument type");
+        throwLogicError(Host::narrowAnsiOrMark(getName()) + ": Unknown argument type");
     return m_value.buffer ? m_value.buffer->data() : nullptr;
 }
 
@@ -181,12 +182,16 @@ Odbc::ValueType ProcArgImpl::valueType() const {
     }
 }
 
+void ProcArgImpl::reserveOutput() {
+    if (isOutput() && isTextType(m_type))
+        allocateBuffer();
+}
+
 Odbc::Parameter ProcArgImpl::beforeCall() {
     // A driver leaves the buffer of a NULL output as it was.
     if (getMode() == SQL_PARAM_OUTPUT)
         clear();
-    if (isOutput() && isTextType(m_type))
-        allocateBuffer();
+    reserveOutput();
 
     Odbc::Parameter parameter{getMode(),   valueType(), m_description.driverType,
                               getLength(), getScale(),  valuePtr(),

@@ -70,6 +70,13 @@ public:
     const Value& value() const { return m_value; }
     void restore(Value value) { m_value = std::move(value); }
 
+    // Takes the room that an output needs for what the driver may write. Throws std::bad_alloc when the process
+    // cannot have it.
+    void reserveOutput();
+
+    // The bytes of a text's buffer, its terminator's among them.
+    int byteLength() const { return m_description.octetLength ? m_description.octetLength + 1 : getLength(); }
+
     // Makes the argument ready for one execution. The addresses hold until its value is set or reset.
     Host::Odbc::Parameter beforeCall();
 
@@ -91,8 +98,6 @@ private:
     void clear();
 
     bool isOutput() const { return getMode() == SQL_PARAM_INPUT_OUTPUT || getMode() == SQL_PARAM_OUTPUT; }
-    // The bytes of a text's buffer, its terminator's among them.
-    int byteLength() const { return m_description.octetLength ? m_description.octetLength + 1 : getLength(); }
     void allocateBuffer();
     void* valuePtr();
     Host::Odbc::ValueType valueType() const;

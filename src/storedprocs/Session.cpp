@@ -34,7 +34,7 @@ Session::Session() {
     const std::u16string server = databaseSetting(u"DBServer");
     const std::u16string user = databaseSetting(u"DBUID");
     const std::u16string password = databaseSetting(u"DBPWD");
-    m_schema = toUpper(narrowLatin1(user));
+    m_schema = toUpper(user);
     if (const Odbc::Code rc = m_hdbc.connect(narrowLatin1(server), narrowLatin1(user), narrowLatin1(password));
         rc != Odbc::Success)
         throwRuntimeError("StoredProcLibrary: Failed to connect to database (rc=" + std::to_string(rc) + ")" +
@@ -42,6 +42,8 @@ Session::Session() {
 
     checkOdbc(m_hdbc.disableAutocommit(), "set connection variable");
     checkOdbc(m_hstmt.allocate(m_hdbc), "set allocate handle");
+    // Without one, a name with `_` or `%` matches more than itself, which the catalogue's callers sort out.
+    m_hdbc.searchPatternEscape(&m_patternEscape);
 }
 
 Session::~Session() {
@@ -49,6 +51,18 @@ Session::~Session() {
     if (const Odbc::Code rc = m_hdbc.commit(); rc != Odbc::Success)
         ErrorLog::instance()->error("StoredProcLibrary: Failed to commit (rc=" + std::to_string(rc) + ")" +
                                     diagnostics());
+}
+
+std::u16string Session::pattern(std::u16string_view name) const {
+    if (m_patternEscape.empty())
+        return std::u16string(name);
+    std::u16string escaped;
+    for (const char16_t character : name) {
+        if (character == u'_' || character == u'%' || m_patternEscape.find(character) != std::u16string::npos)
+            escaped += m_patternEscape;
+        escaped += character;
+    }
+    return escaped;
 }
 
 std::string Session::diagnostics() const {

@@ -14,7 +14,10 @@ public:
     ~Session();
 
     // The user's name in upper case.
-    const std::string& schema() const { return m_schema; }
+    const std::u16string& schema() const { return m_schema; }
+
+    // The name as a pattern of the catalogue that matches only itself, where the driver allows that.
+    std::u16string pattern(std::u16string_view name) const;
 
     const Host::Odbc::Connection& connection() const { return m_hdbc; }
     Host::Odbc::Statement& statement() { return m_hstmt; }
@@ -22,7 +25,8 @@ public:
 private:
     std::string diagnostics() const;
 
-    std::string m_schema;
+    std::u16string m_schema;
+    std::u16string m_patternEscape;
     Host::Odbc::Environment m_henv;
     Host::Odbc::Connection m_hdbc;
     Host::Odbc::Statement m_hstmt;

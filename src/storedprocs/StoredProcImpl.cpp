@@ -1,6 +1,6 @@
 #include "storedprocs/StoredProcImpl.h"
 
-#include "platform/Encodings.h"
+#include "host/Ansi.h"
 #include "platform/StringUtilities.h"
 #include "serialization/OutputStream.h"
 #include "storedprocs/Invocation.h"
@@ -85,15 +85,16 @@ Ref<ProcArgImpl> StoredProcImpl::findArgument(Name name) const {
 ProcArgImpl& StoredProcImpl::argument(Name name) const {
     const Ref<ProcArgImpl> arg = findArgument(name);
     if (!arg)
-        throwLogicError("Stored Procedure:" + narrowLatin1(m_name) + ", argument '" + narrowLatin1(name) +
-                        "' not found");
+        throwLogicError("Stored Procedure:" + Host::narrowAnsiOrMark(m_name) + ", argument '" +
+                        Host::narrowAnsiOrMark(name) + "' not found");
     return *arg;
 }
 
 const ProcArgImpl& StoredProcImpl::describedArgument(Name name) const {
     const Ref<ProcArgImpl> arg = findArgument(name);
     if (!arg)
-        throwLogicError(narrowLatin1(name) + " is not a valid argument name for " + narrowLatin1(m_name));
+        throwLogicError(Host::narrowAnsiOrMark(name) + " is not a valid argument name for " +
+                        Host::narrowAnsiOrMark(m_name));
     return *arg;
 }
 
@@ -103,9 +104,10 @@ bool StoredProcImpl::serializeArgument(ProcArgImpl& arg) const {
     // Only the text before a NUL reaches the database, so only that has to fit.
     const std::string text(upToNul(stream->view()));
     if (!arg.fits(text))
-        throwRuntimeError("Stored Procedure:" + narrowLatin1(m_name) + ". Serializable object, length " +
-                          std::to_string(text.size()) + ", is too large for the " + narrowLatin1(arg.getName()) +
-                          " argument, length " + std::to_string(arg.getLength()));
+        throwRuntimeError("Stored Procedure:" + Host::narrowAnsiOrMark(m_name) + ". Serializable object, length " +
+                          std::to_string(text.size()) + ", is too large for the " +
+                          Host::narrowAnsiOrMark(arg.getName()) + " argument, length " +
+                          std::to_string(arg.getLength()));
     return arg.setValue(text);
 }
 

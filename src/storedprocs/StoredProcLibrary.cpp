@@ -1,6 +1,6 @@
 #include "storedprocs/StoredProcLibrary.h"
 
-#include "platform/Encodings.h"
+#include "host/Ansi.h"
 #include "platform/StringUtilities.h"
 #include "platform/include/ProcessWide.h"
 
@@ -17,15 +17,20 @@ void commitBeforeTheDriverGoes() {
     [[maybe_unused]] static const int registered = std::atexit([] { s_library.get() = nullptr; });
 }
 
+[[noreturn]] void throwNotFound(const std::u16string& name) {
+    throwRuntimeError("Failed to find " + Host::narrowAnsiOrMark(name) + " stored procedure");
+}
+
 } // namespace
 
 StoredProcLibrary::StoredProcLibrary() : m_session(std::in_place) {
-    for (const auto& [origin, implementation] : Catalogue::loadProcedures(*m_session)) {
-        const std::u16string name = widenLatin1(origin.name);
-        if (!m_procedures.emplace(name, Entry{origin, makeRef<StoredProcImpl>(name, widenLatin1(implementation))})
+    for (const auto& [origin, implementation, sharesNameWithFunction] : Catalogue::loadProcedures(*m_session))
+        if (!m_procedures
+                 .emplace(origin.name, Entry{origin, sharesNameWithFunction,
+                                             makeRef<StoredProcImpl>(origin.name, implementation)})
                  .second)
-            throwRuntimeError("StoredProcLibrary: Duplicate stored procedure name '" + origin.name + "'");
-    }
+            throwRuntimeError("StoredProcLibrary: Duplicate stored procedure name '" +
+                              Host::narrowAnsiOrMark(origin.name) + "'");
 }
 
 Ref<StoredProcLibrary> StoredProcLibrary::instance(bool reconnect) {
@@ -52,10 +57,19 @@ Ref<StoredProc> StoredProcLibrary::findStoredProc(const std::u16string& name) {
     Session& connected = session();
     const auto found = m_procedures.find(toUpper(name));
     if (found == m_procedures.end())
-        throwRuntimeError("Failed to find " + narrowLatin1(name) + " stored procedure");
-    const auto& [origin, procedure] = found->second;
-    if (!procedure->argsLoaded())
-        procedure->describeArguments(Catalogue::loadArguments(connected, origin));
+        throwNotFound(name);
+    const auto& [origin, sharesNameWithFunction, procedure] = found->second;
+    if (sharesNameWithFunction)
+        throwRuntimeError("StoredProcLibrary: The arguments of the " + Host::narrowAnsiOrMark(origin.name) +
+                          " stored procedure cannot be told from those of the function of the same name");
+    if (!procedure->argsLoaded()) {
+        // Every procedure ends with its result and status. One described as having no arguments was dropped, and
+        // may be created again at any moment.
+        std::vector<ArgumentDescription> arguments = Catalogue::loadArguments(connected, origin);
+        if (arguments.empty())
+            throwNotFound(name);
+        procedure->describeArguments(arguments);
+    }
     return procedure;
 }
 

@@ -27,11 +27,12 @@ public:
 private:
     struct Entry {
         Catalogue::QualifiedName origin;
+        bool sharesNameWithFunction;
         Ref<StoredProcImpl> procedure;
     };
 
     // One try, which throws when there is no connection, the catalogue lacks the name or its arguments cannot be
-    // read.
+    // read or told apart.
     Ref<StoredProc> findStoredProc(const std::u16string& name);
 
     Session& session();

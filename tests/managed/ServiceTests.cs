@@ -198,12 +198,32 @@ public class ServiceTests
     }
 
     [Test]
+    public void NamesBeyondAsciiAreFoundByTheirCharacters()
+    {
+        var names = new[]
+        {
+            new { Procedure = "MÜNZE", Argument = "GRÖSSE" },
+            new { Procedure = "CAFÉ", Argument = "CRÈME" },
+            new { Procedure = "PRIX€", Argument = "€" },
+            new { Procedure = new string('€', 43), Argument = new string('€', 43) },
+        };
+        foreach (var name in names)
+        {
+            var found = ManagedStoredProc.GetStoredProc(name.Procedure);
+            found.SetSmallInt(name.Argument, 12);
+            Assert.AreEqual(12, found.Invoke(), name.Procedure);
+        }
+        Assert.That(MessageOf<SEHException>(() => ManagedStoredProc.GetStoredProc("PRIX€").SetSmallInt("€€", 1)),
+                    Is.StringEnding("Stored Procedure:PRIX€, argument '€€' not found"));
+    }
+
+    [Test]
     public void AProceduresFailuresKeepTheirKind()
     {
         Assert.That(MessageOf<ApplicationException>(() => ManagedStoredProc.GetStoredProc("nope")),
                     Is.StringEnding("Failed to find NOPE stored procedure"));
-        Assert.That(MessageOf<ApplicationException>(() => ManagedStoredProc.GetStoredProc("no_arguments").Invoke()),
-                    Is.StringContaining("Stored Procedure:NO_ARGUMENTS. Its last two arguments are not"));
+        Assert.That(MessageOf<ApplicationException>(() => ManagedStoredProc.GetStoredProc("one_argument").Invoke()),
+                    Is.StringContaining("Stored Procedure:ONE_ARGUMENT. Its last two arguments are not"));
         var echo = ManagedStoredProc.GetStoredProc("ECHO");
         Assert.That(MessageOf<SEHException>(() => echo.SetSmallInt("x", 1)), Is.StringEnding("argument 'X' not found"));
         Assert.Throws<SEHException>(() => echo.GetInteger("S"));

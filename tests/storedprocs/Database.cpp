@@ -4,6 +4,12 @@
 
 #include <sql.h>
 
+// Under the address sanitizer too, an allocation that the system refuses throws std::bad_alloc. The sanitizer looks
+// the function up in the program's exported symbols.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
 Database::Database() {
     if (!std::getenv("RAVELIN_DATABASE_SOCKET"))
         throw std::runtime_error("These tests must be run through scripts/with-database, as CTest does.");

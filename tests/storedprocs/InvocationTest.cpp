@@ -108,6 +108,22 @@ TEST_F(Invocation, LargeObjectsTravelWithoutTheirDeclaredLengthBeingTouched) {
     invokeAndCheck(large);
 }
 
+TEST_F(Invocation, AnOutputThatNeedsMoreAddressSpaceThanThereIsFailsBeforeTheFirstAttempt) {
+    EXPECT_TRUE(runWithSpareAddressSpace(std::size_t{1} << 30, [] {
+        act("well")->invoke();
+        EXPECT_FAILS(procedure(u"LONG_OUTPUT")->invoke(), std::runtime_error,
+                     "Stored Procedure:LONG_OUTPUT. The C argument needs 2147483648 bytes of address space for its "
+                     "output, more than the process can have");
+    }));
+    // Neither ran again, and nothing was committed on the way.
+    EXPECT_EQ(recordedCalls(), "");
+
+    const Ref<StoredProc> large = procedure(u"LONG_OUTPUT");
+    EXPECT_EQ(large->invoke(), 1);
+    EXPECT_EQ(get<std::string>(large, u"C"), "x");
+    EXPECT_EQ(recordedCalls(), "long");
+}
+
 TEST_F(Invocation, AnObjectIsSerialisedAndACompressedOutputExpanded) {
     const Registration<Person> registration("Person");
     const Ref<Person> bob = makeRef<Person>();
@@ -153,7 +169,7 @@ TEST_F(Invocation, AFailureIsRepeatedWithTheCallersValues) {
 
 TEST_F(Invocation, ACallThatWasCarriedOutIsNotRepeatedInVain) {
     // A catalogue that counts bytes, as one in a single-byte code page does, leaves WORD room for five bytes.
-    script["SQLProcedureColumns"] = [](void* handle, const Call&) {
+    script["SQLProcedureColumnsW"] = [](void* handle, const Call&) {
         return deliver(
             handle, "SELECT 'APP', NULL, 'ACT', PARAMETER_NAME, "
                     "CASE PARAMETER_MODE WHEN 'IN' THEN 1 WHEN 'INOUT' THEN 2 ELSE 4 END, "
@@ -172,7 +188,9 @@ TEST_F(Invocation, ACallThatWasCarriedOutIsNotRepeatedInVain) {
 }
 
 TEST_F(Invocation, AProcedureThatCannotEndWithItsResultAndStatusIsNotCalled) {
-    for (const char16_t* name : {u"NO_ARGUMENTS", u"ONE_ARGUMENT", u"SMALL_RESULT"}) {
+    // One without arguments cannot be told from one that has been dropped.
+    EXPECT_FAILS(procedure(u"NO_ARGUMENTS"), std::runtime_error, "Failed to find NO_ARGUMENTS stored procedure");
+    for (const char16_t* name : {u"ONE_ARGUMENT", u"SMALL_RESULT"}) {
         EXPECT_FAILS(
             procedure(name)->invoke(), std::runtime_error,
             "Stored Procedure:" + narrowLatin1(name) +

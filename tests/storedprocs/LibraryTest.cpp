@@ -1,5 +1,6 @@
 #include "cryptography/CornedBeef.h"
 #include "platform/Encodings.h"
+#include "platform/StringUtilities.h"
 #include "storedprocs/Database.h"
 #include "storedprocs/StoredProcImpl.h"
 
@@ -26,7 +27,7 @@ TEST_F(Library, AProcedureIsSharedAndHasOnlyItsOwnArguments) {
     EXPECT_THAT(argumentsOf(found), ElementsAre(u"MINE", u"RESULT", u"STATUS"));
     EXPECT_THROW(dynamic_cast<StoredProcImpl&>(*found).argumentAt(3), std::logic_error);
     EXPECT_EQ(procedure(u"A_B").data(), found.data());
-    EXPECT_EQ(callCount["SQLProcedureColumns"], 1);
+    EXPECT_EQ(callCount["SQLProcedureColumnsW"], 1);
     EXPECT_EQ(procedure(u"o'brien")->invoke(), 7);
 
     EXPECT_FAILS(procedure(u"Nope"), std::runtime_error, "Failed to find Nope stored procedure");
@@ -34,10 +35,10 @@ TEST_F(Library, AProcedureIsSharedAndHasOnlyItsOwnArguments) {
 }
 
 TEST_F(Library, NamesOfEveryLengthThatTheDatabaseAllowsAreReadWhole) {
-    // Names come as the driver's bytes, one character each. The fixture holds a name of 129 bytes, which fills a
-    // buffer of that size to its end, and one of 192, the most that the database allows.
+    // The fixture holds a name of 43 characters, whose 129 bytes fill a buffer of that size to its end, and one of
+    // 64, the most that the database allows.
     for (const int count : {43, 64}) {
-        const std::u16string name = widenLatin1(repeated("€", count));
+        const std::u16string name(count, u'€');
         const Ref<StoredProc> found = procedure(name);
         EXPECT_THAT(argumentsOf(found), ElementsAre(name, u"RESULT", u"STATUS"));
         found->setArgument(name, static_cast<short>(count));
@@ -48,24 +49,90 @@ TEST_F(Library, NamesOfEveryLengthThatTheDatabaseAllowsAreReadWhole) {
     // and so passed over, without keeping the others from use.
     restart();
     script["SQLColAttribute"] = [](void*, const Call&) { return Odbc::Error; };
-    script["SQLProcedures"] = [](void* handle, const Call&) {
-        return deliver(handle, "SELECT 'APP', NULL, REPEAT('x', 70000) UNION ALL SELECT 'APP', NULL, 'A_B' "
-                               "UNION ALL SELECT 'APP', NULL, REPEAT('€', 43)");
+    script["SQLProceduresW"] = [](void* handle, const Call&) {
+        return deliver(handle, "SELECT 'APP', NULL, REPEAT('x', 70000), 0, 0, 0, '', 1 UNION ALL "
+                               "SELECT 'APP', NULL, 'A_B', 0, 0, 0, '', 1 UNION ALL "
+                               "SELECT 'APP', NULL, REPEAT('€', 43), 0, 0, 0, '', 1");
     };
     EXPECT_EQ(procedure(u"A_B")->invoke(), 0);
-    EXPECT_THAT(argumentsOf(procedure(widenLatin1(repeated("€", 43)))), testing::Contains(u"RESULT"));
-    EXPECT_FAILS(procedure(widenLatin1(repeated("x", 70000))), std::runtime_error, EndsWith("stored procedure"));
+    EXPECT_THAT(argumentsOf(procedure(std::u16string(43, u'€'))), testing::Contains(u"RESULT"));
+    EXPECT_FAILS(procedure(std::u16string(70000, u'x')), std::runtime_error, EndsWith("stored procedure"));
 
     // A cut argument name fails its own procedure alone.
     restart();
-    script["SQLProcedureColumns"] = [](void* handle, const Call&) {
+    script["SQLProcedureColumnsW"] = [](void* handle, const Call&) {
         return deliver(handle, "SELECT 'APP', NULL, 'A_B', REPEAT('x', 70000), 1, 4, '', 10, 0, 0, 0, 0, 0, 0, 0, "
                                "0, 0, 1");
     };
     EXPECT_FAILS(procedure(u"A_B"), std::runtime_error,
                  "StoredProcLibrary: An argument name of A_B is longer than the driver allows");
     script.clear();
-    EXPECT_EQ(procedure(widenLatin1(repeated("€", 43)))->invoke(), 0);
+    EXPECT_EQ(procedure(std::u16string(43, u'€'))->invoke(), 0);
+}
+
+TEST_F(Library, OnlyProceduresAreListedAndOneThatSharesAFunctionsNameFailsAlone) {
+    EXPECT_FAILS(procedure(u"F_ONLY"), std::runtime_error, "Failed to find F_ONLY stored procedure");
+    // The catalogue gives the arguments of the function P_STATUS too, with nothing to tell them apart.
+    EXPECT_FAILS(
+        procedure(u"P_STATUS"), std::runtime_error,
+        "StoredProcLibrary: The arguments of the P_STATUS stored procedure cannot be told from those of the "
+        "function of the same name");
+    EXPECT_EQ(procedure(u"A_B")->invoke(), 0);
+
+    // A driver may tell neither, with NULL or with 0.
+    restart();
+    script["SQLProceduresW"] = [](void* handle, const Call&) {
+        return deliver(handle, "SELECT 'APP', NULL, 'A_B', 0, 0, 0, '', NULL UNION ALL "
+                               "SELECT 'APP', NULL, 'AXB', 0, 0, 0, '', 0");
+    };
+    EXPECT_EQ(procedure(u"A_B")->invoke(), 0);
+    EXPECT_EQ(procedure(u"AXB")->invoke(), 0);
+}
+
+TEST_F(Library, ADroppedProcedureIsNotFoundUntilItIsCreatedAgain) {
+    procedure(u"A_B");
+    const std::string create =
+        "CREATE PROCEDURE REDEPLOYED(IN A SMALLINT, OUT RESULT INT, OUT STATUS INT) SET RESULT = A, STATUS = 0";
+    sql("DROP PROCEDURE REDEPLOYED");
+    EXPECT_FAILS(procedure(u"REDEPLOYED"), std::runtime_error, "Failed to find REDEPLOYED stored procedure");
+    sql(create);
+    const Ref<StoredProc> redeployed = procedure(u"REDEPLOYED");
+    redeployed->setArgument(u"A", short{4});
+    EXPECT_EQ(redeployed->invoke(), 4);
+}
+
+TEST_F(Library, ANameIsLookedForAsItselfAndNotAsAPattern) {
+    // The driver's escape is the backslash; `_` matches any one character.
+    const std::pair<const char16_t*, std::vector<std::u16string>> names[] = {
+        {u"ONE\\SLASH", {u"A", u"RESULT", u"STATUS"}},
+        {u"A_B", {u"MINE", u"RESULT", u"STATUS"}},
+    };
+    for (const auto& [name, arguments] : names) {
+        const Ref<StoredProc> found = procedure(name);
+        EXPECT_THAT(argumentsOf(found), testing::ElementsAreArray(arguments)) << testing::PrintToString(name);
+        found->setArgument(arguments[0], short{6});
+        EXPECT_EQ(found->invoke(), 6);
+    }
+    EXPECT_EQ(callCount["SQLProcedureColumnsW"], 2);
+}
+
+TEST_F(Library, NamesBeyondAsciiAreFoundByTheirCharacters) {
+    const std::pair<std::u16string, std::u16string> names[] = {
+        {u"MÜNZE", u"GRÖSSE"},
+        {u"CAFÉ", u"CRÈME"},
+        // Only a to z change case.
+        {u"prix€", u"€"},
+    };
+    for (const auto& [name, argument] : names) {
+        const Ref<StoredProc> found = procedure(name);
+        EXPECT_EQ(found->getName(), toUpper(name));
+        EXPECT_THAT(argumentsOf(found), ElementsAre(argument, u"RESULT", u"STATUS"));
+        found->setArgument(argument, short{9});
+        EXPECT_EQ(found->invoke(), 9) << testing::PrintToString(name);
+    }
+    EXPECT_FAILS(procedure(u"münze"), std::runtime_error, "Failed to find m\xFCnze stored procedure");
+    EXPECT_FAILS(procedure(u"PRIX€")->setArgument(u"€€", short{1}), std::logic_error,
+                 "Stored Procedure:PRIX\x80, argument '\x80\x80' not found");
 }
 
 TEST_F(Library, DescriptionsMayArriveInAnyOrderAndWithNulls) {
@@ -74,7 +141,7 @@ TEST_F(Library, DescriptionsMayArriveInAnyOrderAndWithNulls) {
         return "SELECT 'APP', " + schema + ", 'A_B', " + name + ", 1, 4, '', 10, 0, " + scale +
                ", 0, 0, 0, 0, 0, 0, 0, " + ordinal;
     };
-    script["SQLProcedureColumns"] = [&](void* handle, const Call&) {
+    script["SQLProcedureColumnsW"] = [&](void* handle, const Call&) {
         return deliver(handle, row("NULL", "'THIRD'", "5", "3") + " UNION ALL " + row("NULL", "NULL", "NULL", "2") +
                                    " UNION ALL " + row("'ELSEWHERE'", "'FOREIGN'", "0", "1") + " UNION ALL " +
                                    row("NULL", "'FIRST'", "0", "1"));
@@ -88,7 +155,7 @@ TEST_F(Library, ATextIsMeasuredInTheBytesThatTheCatalogueGivesForItsCharacters) 
     // A VARCHAR(5), with this octet length in the catalogue.
     const auto varchar5 = [this](const std::string& octets) {
         restart();
-        script["SQLProcedureColumns"] = [octets](void* handle, const Call&) {
+        script["SQLProcedureColumnsW"] = [octets](void* handle, const Call&) {
             return deliver(handle, "SELECT 'APP', NULL, 'A_B', 'V', 1, 12, '', 5, 0, NULL, 0, 0, 0, 0, 0, 0, " +
                                        octets + ", 1");
         };
@@ -175,8 +242,9 @@ TEST_F(Library, EveryFailingStepOfTheFirstUseIsNamed) {
         {"SQLSetConnectAttr", 1, Odbc::Error, "set connection variable"},
         {"SQLAllocHandle", 3, Odbc::Error, "set allocate handle"},
         {"SQLAllocHandle", 4, Odbc::Error, "allocate statement handle for loading procedures"},
-        {"SQLProcedures", 1, Odbc::Error, "get list of stored procedures"},
+        {"SQLProceduresW", 1, Odbc::Error, "get list of stored procedures"},
         {"SQLBindCol", 1, Odbc::Error, "bind procedure name column"},
+        {"SQLBindCol", 4, Odbc::Error, "bind procedure type column"},
         {"SQLFetch", 3, Odbc::Error, "get list of stored procedures"},
         {"SQLFetch", 3, Odbc::SuccessWithInfo, "get list of stored procedures"},
         {"SQLFreeStmt", 1, Odbc::Error, "unbind statement handle"},
@@ -193,8 +261,9 @@ TEST_F(Library, EveryFailingStepOfTheFirstUseIsNamed) {
     }
 
     script.clear();
-    script["SQLProcedures"] = [](void* handle, const Call&) {
-        return deliver(handle, "SELECT 1, 'APP', 'TWIN' UNION ALL SELECT 2, 'APP', 'TWIN'");
+    script["SQLProceduresW"] = [](void* handle, const Call&) {
+        return deliver(handle,
+                       "SELECT 1, 'APP', 'TWIN', 0, 0, 0, '', 1 UNION ALL SELECT 2, 'APP', 'TWIN', 0, 0, 0, '', 1");
     };
     EXPECT_FAILS(procedure(u"A_B"), std::runtime_error,
                  "StoredProcLibrary: Duplicate stored procedure name 'TWIN'");
@@ -203,10 +272,20 @@ TEST_F(Library, EveryFailingStepOfTheFirstUseIsNamed) {
 TEST_F(Library, TheCatalogueHoldsOnlyTheUsersSchema) {
     // To the driver the schema is a pattern, it may keep its own case, and a database without schemas leaves the
     // column empty.
-    script["SQLProcedures"] = [](void* handle, const Call&) {
-        return deliver(handle, "SELECT NULL, 'APP', 'A_B' UNION ALL SELECT NULL, 'OTHER', 'A_B' UNION ALL "
-                               "SELECT NULL, 'APPS', 'THEIRS' UNION ALL SELECT 'APP', NULL, 'AXB' UNION ALL "
-                               "SELECT NULL, 'app', 'LOWER'");
+    script["SQLProceduresW"] = [](void* handle, const Call&) {
+        return deliver(handle, "SELECT NULL, 'APP', 'A_B', 0, 0, 0, '', 1 UNION ALL "
+                               "SELECT NULL, 'OTHER', 'A_B', 0, 0, 0, '', 1 UNION ALL "
+                               "SELECT NULL, 'APPS', 'THEIRS', 0, 0, 0, '', 1 UNION ALL "
+                               "SELECT 'APP', NULL, 'AXB', 0, 0, 0, '', 1 UNION ALL "
+                               "SELECT NULL, 'app', 'LOWER', 0, 0, 0, '', 1");
+    };
+    // Each finds its argument among these by its catalogue and schema.
+    script["SQLProcedureColumnsW"] = [](void* handle, const Call&) {
+        const auto row = [](const std::string& owner, const std::string& name) {
+            return "SELECT " + owner + ", '" + name + "', 'X', 1, 4, '', 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1";
+        };
+        return deliver(handle, row("NULL, 'APP'", "A_B") + " UNION ALL " + row("'APP', NULL", "AXB") +
+                                   " UNION ALL " + row("NULL, 'app'", "LOWER"));
     };
     EXPECT_TRUE(procedure(u"A_B"));
     EXPECT_TRUE(procedure(u"AXB"));
@@ -217,7 +296,7 @@ TEST_F(Library, TheCatalogueHoldsOnlyTheUsersSchema) {
 TEST_F(Library, AFailedLoadOfArgumentsIsAnErrorAndIsTriedAgain) {
     procedure(u"AXB");
     const std::tuple<std::string, int, Code, std::string> steps[] = {
-        {"SQLProcedureColumns", 1, Odbc::Error, "argument information for A_B stored procedure."},
+        {"SQLProcedureColumnsW", 1, Odbc::Error, "argument information for A_B stored procedure."},
         {"SQLBindCol", 1, Odbc::Error, "bind argument name column (rc=-1)"},
         {"SQLBindCol", 2, Odbc::Error, "bind argument mode column (rc=-1)"},
         {"SQLBindCol", 3, Odbc::Error, "bind argument type column (rc=-1)"},
@@ -230,7 +309,7 @@ TEST_F(Library, AFailedLoadOfArgumentsIsAnErrorAndIsTriedAgain) {
     for (const auto& [function, nth, code, what] : steps) {
         failFrom(function, nth, code);
         // The attempt after the reconnection counts its calls anew.
-        script.try_emplace("SQLProcedureColumns", [this, failing = function](void*, const Call& real) {
+        script.try_emplace("SQLProcedureColumnsW", [this, failing = function](void*, const Call& real) {
             callCount[failing] = 0;
             return real();
         });

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -127,6 +128,18 @@ bool Sandbox::runWithDiskFullAt(std::size_t bytes, const std::function<void()>& 
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{bytes, bytes};
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        action();
+    }));
+}
+
+bool Sandbox::runWithSpareAddressSpace(std::size_t spareBytes, const std::function<void()>& action) {
+    return succeeded(spawn([&] {
+        std::size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        ASSERT_GT(pages, 0U);
+        const rlim_t bytes = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + spareBytes;
+        const rlimit limit{bytes, bytes};
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
         action();
     }));
 }

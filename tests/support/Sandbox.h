@@ -42,6 +42,8 @@ protected:
     // These run `action` in another process, and tell whether it got through without a failed expectation.
     bool runAsOrdinaryUser(const std::function<void()>& action) const;
     static bool runWithDiskFullAt(std::size_t bytes, const std::function<void()>& action);
+    // With no more address space than is in use and `spareBytes`.
+    static bool runWithSpareAddressSpace(std::size_t spareBytes, const std::function<void()>& action);
     static bool runAtOnce(int processes, const std::function<void(int)>& action);
 
     // Repeats `action` in another process and kills that after a while.

@@ -27,7 +27,10 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
 
         /// <summary>Looks a procedure up, connecting on first use.</summary>
         /// <exception cref="ArgumentNullException"><paramref name="name"/> is null.</exception>
-        /// <exception cref="ApplicationException">The procedure is unknown, or the database fails.</exception>
+        /// <exception cref="ApplicationException">
+        /// The procedure is unknown, the catalogue describes it with no arguments (as it does one that has been dropped),
+        /// it shares its name with a function, or the database fails.
+        /// </exception>
         public static ManagedStoredProc GetStoredProc(string name)
         {
             string upperCaseName = Upper(name);

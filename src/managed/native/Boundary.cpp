@@ -40,10 +40,7 @@ Text lendUpToNul(std::u16string text) {
 }
 
 std::string toAnsi(std::u16string_view text) {
-    std::string bytes(text.size(), '\0');
-    std::transform(text.begin(), text.end(), bytes.begin(),
-                   [](char16_t unit) { return Host::narrowAnsi(unit).value_or('?'); });
-    return bytes;
+    return Host::narrowAnsiOrMark(text);
 }
 
 Status translateException() noexcept {
