@@ -300,9 +300,12 @@ TEST_F(ObjectStream, NumbersFollowTheStreamsPrecisionButNotItsLocale) {
     const Ref<std::stringstream> stream = makeRef<std::stringstream>();
     stream->imbue(std::locale(std::locale::classic(), new Continental));
     stream->precision(10);
-    OutputStream::create(stream, Text)->write(u"n", 1234.56789);
+    const Ref<OutputStream> os = OutputStream::create(stream, Text);
+    os->write(u"n", 1234.56789);
+    os->write(makeRef<ns::Script>([](OutputStream& os) { os.write(u"n", 1234.56789); }));
     *stream << 1000;
-    EXPECT_EQ(stream->str(), Headers[Text] + "(f64\tn\t1234.56789)\n1.000");
+    EXPECT_EQ(stream->str(),
+              Headers[Text] + "(f64\tn\t1234.56789)\n(object\tns::Script\t\t1\n(f64\tn\t1234.56789)\n)\n1.000");
 }
 
 TEST_F(ObjectStream, TheTextReaderChecksEveryField) {
@@ -449,6 +452,45 @@ TEST_F(ObjectStream, AWriterRefusesWhatItsReaderCouldNotTakeApart) {
 
     EXPECT_TRUE(field<bool>(written(Text, named(std::u16string(511, u'n'))), u""));
     EXPECT_NO_THROW(writtenInObject(Meta, named(std::u16string(230, u'n'))));
+}
+
+TEST_F(ObjectStream, ARefusedObjectLeavesNothingOnTheStream) {
+    for (const int kind : {Text, Meta}) {
+        const Ref<ns::Everything> object = everything();
+        std::u16string& text = std::get<std::u16string>(object->fields);
+        text = u"a\0b"s;
+        const Ref<std::stringstream> stream = makeRef<std::stringstream>();
+        const Ref<OutputStream> os = OutputStream::create(stream, kind);
+        const Ref<Person> person = makeRef<Person>();
+        os->write(person);
+        EXPECT_FAILS(os->write(object), std::runtime_error, HasSubstr("cannot hold a NUL")) << kind;
+        // Once mended, the same object is written whole, not as a reference to the one that was refused.
+        text = u"é";
+        os->write(object);
+        os->write(person);
+
+        const Ref<InputStream> is = open(stream->str(), kind);
+        EXPECT_TRUE(dynamic_cast<Person*>(is->read(u"").data())) << kind;
+        Ref<ns::Everything> copy;
+        copy = is->read(u"");
+        ASSERT_TRUE(copy) << kind;
+        EXPECT_TRUE(copy->fields == object->fields) << kind;
+        EXPECT_TRUE(dynamic_cast<Person*>(is->read(u"").data())) << kind;
+        EXPECT_TRUE(is->eof()) << kind;
+    }
+
+    // An object refused inside another, where that one goes on, is taken back with the ids it took.
+    const Ref<ns::Script> refused = makeRef<ns::Script>([](OutputStream& os) {
+        os.write(u"a", true);
+        os.write(u"t", "a\0b"s);
+    });
+    EXPECT_EQ(writtenInObject(Text,
+                              [&](OutputStream& os) {
+                                  os.write(u"a", true);
+                                  EXPECT_ANY_THROW(os.writeObject(u"b", refused));
+                                  os.writeObject(u"c", data("'hello'"));
+                              }),
+              "(object\tns::Script\t\t1\n(bool\ta\t1)\n(object\tDataValues::TextValue\tc\t2\nT\t1\t5\thello)\n)\n");
 }
 
 TEST_F(ObjectStream, TheMetaWriterChecksTheOrderOfCalls) {

@@ -64,6 +64,29 @@ const std::u16string& RecordWriter::checkedText(const std::u16string& text) {
     return checkText(text);
 }
 
+// The locale is the classic one anyway, so the settings that shape numbers are all that the bytes depend on.
+void RecordWriter::hold() {
+    m_held.flags(m_stream->flags());
+    m_held.precision(m_stream->precision());
+    m_held.fill(m_stream->fill());
+    // The first piece put takes the width, as it would on the stream.
+    m_held.width(m_stream->width(0));
+    m_holding = true;
+}
+
+void RecordWriter::takeBack(std::size_t size) {
+    std::string text = std::move(*m_held.rdbuf()).str();
+    text.resize(size);
+    m_held.str(std::move(text));
+}
+
+void RecordWriter::release() {
+    const std::string text = std::move(*m_held.rdbuf()).str();
+    m_held.str({});
+    m_holding = false;
+    lines(text);
+}
+
 void RecordWriter::finish() {
     m_stream->flush();
     if (!m_stream->good())
