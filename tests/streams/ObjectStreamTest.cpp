@@ -360,14 +360,45 @@ TEST_F(ObjectStream, TheTextReaderResolvesOnlyCompleteObjects) {
                  "Failed to instantiate dynamic object from the stream");
 }
 
-TEST_F(ObjectStream, AReferenceToAnEnclosingObjectIsWrittenButNotRead) {
+TEST_F(ObjectStream, AnObjectThatReachesItselfNeverReadsBackAsAnother) {
+    const Ref<Person> first = makeRef<Person>();
     const Ref<ns::Link> loop = makeRef<ns::Link>();
     loop->next = loop;
-    const std::string streams[] = {written(Text, loop), written(Meta, loop)};
+
+    // The text stream numbers objects through the whole stream, so the reference finds nothing.
+    const Ref<InputStream> is = reader(Text, written(Text, [&](OutputStream& os) {
+                                           os.write(first);
+                                           os.write(loop);
+                                       }));
+    EXPECT_TRUE(is->read(u""));
+    EXPECT_FAILS(is->read(u""), std::runtime_error, "Read a reference to an udefined object in the stream");
+
+    // The meta stream numbers each tree afresh, where the reference would find a node of the tree before.
+    const Loop structure;
+    const Ref<Value> pair = tree("(1,2)");
+    pair->asPair()->setSecond(pair);
+    const Ref<Value> collection = tree("[1]");
+    collection->asCollection()->add(tree("[]"));
+    at(collection, u"[1]")->asCollection()->add(collection);
+    const auto value = [](const Ref<Value>& root) {
+        return Writing([=](OutputStream& os) { dynamic_cast<OutputMetaStreamImpl&>(os).writeValue(root); });
+    };
+    const Writing loops[] = {[&](OutputStream& os) { os.write(loop); }, value(structure.root), value(pair),
+                             value(collection)};
+    for (std::size_t row = 0; row < std::size(loops); ++row) {
+        const Ref<std::ostringstream> stream = makeRef<std::ostringstream>();
+        const Ref<OutputStream> os = OutputStream::create(stream, Meta);
+        os->write(first);
+        EXPECT_FAILS(loops[row](*os), std::runtime_error,
+                     "A tree that holds itself does not fit a meta object stream")
+            << row;
+        const Ref<InputStream> meta = open(stream->str(), Meta);
+        EXPECT_TRUE(dynamic_cast<Person*>(meta->read(u"").data())) << row;
+        EXPECT_TRUE(meta->eof()) << row;
+    }
     loop->next = nullptr;
-    EXPECT_FAILS(reader(Text, streams[Text])->read(u""), std::runtime_error,
-                 "Read a reference to an udefined object in the stream");
-    EXPECT_FAILS(reader(Meta, streams[Meta])->read(u""), std::runtime_error, "failed to resolve reference");
+    pair->asPair()->setSecond({});
+    collection->asCollection()->resize(0);
 }
 
 TEST_F(ObjectStream, ANewObjectIsNeverTakenForOneThatWasFreed) {
@@ -550,12 +581,15 @@ TEST_F(ObjectStream, AMetaWriterLetsGoOfATreeThatHoldsItself) {
     EXPECT_EQ(show(at(kept, u"###classname")), "'ns::Link'");
     kept->asStructure()->clear();
 
+    // Nor one that a writer with a stream refuses, which it lets go of with the next object.
     const Ref<std::ostringstream> stream = makeRef<std::ostringstream>();
     OutputMetaStreamImpl attached(stream);
-    attached.write(loop);
+    EXPECT_FAILS(attached.write(loop), std::runtime_error, HasSubstr("holds itself"));
+    className = at(attached.getRoot(), u"###classname");
+    attached.write(makeRef<Person>());
     EXPECT_FALSE(attached.getRoot());
-    EXPECT_EQ(stream->str(), "(st\t1\n(at\t###classname\t2\n(sc\t3\nT\t1\t8\tns::Link\n)\n)\n"
-                             "(at\tnext\t4\n(st\t1#r)\n)\n)\n");
+    EXPECT_EQ(className.count(), 1U);
+    EXPECT_THAT(stream->str(), StartsWith("(st\t1\n(at\t###Person\t2\n"));
     loop->next = nullptr;
 }
 
