@@ -442,6 +442,9 @@ TEST_F(ObjectStream, AWriterRefusesWhatItsReaderCouldNotTakeApart) {
                             [](OutputStream& os) { os.write(u"n", DataValues::TextValue(u"a\0b"s)); }};
     const Ref<Value> collection = tree("[]");
     collection->asCollection()->resize(65356);
+    const Ref<DataValue> odd = data("1");
+    odd->setState(0x80000000);
+    const Writing oddField = [&](OutputStream& os) { os.write(u"n", *odd); };
     struct Refusal {
         int kind;
         Writing writing;
@@ -451,6 +454,7 @@ TEST_F(ObjectStream, AWriterRefusesWhatItsReaderCouldNotTakeApart) {
     const auto tab = HasSubstr("cannot hold a tab");
     const auto nul = HasSubstr("cannot hold a NUL");
     const auto unnamed = HasSubstr("must have a name");
+    const auto state = HasSubstr("state is above 2147483647");
     const Refusal refusals[] = {
         {Text, named(u"a\tb"), typeid(std::runtime_error), tab},
         {Text, named(u"a\nb"), typeid(std::runtime_error), tab},
@@ -460,6 +464,8 @@ TEST_F(ObjectStream, AWriterRefusesWhatItsReaderCouldNotTakeApart) {
         {Text, nuls[0], typeid(std::runtime_error), nul},
         {Text, nuls[1], typeid(std::runtime_error), nul},
         {Text, nuls[2], typeid(std::runtime_error), nul},
+        {Text, oddField, typeid(std::runtime_error), state},
+        {Text, [&](OutputStream& os) { os.write(odd); }, typeid(std::runtime_error), state},
         // A tree is refused whole, however much of it would be fine.
         {Meta, inObject(named(u"zz\tb")), typeid(std::runtime_error), tab},
         {Meta, inObject(named(u"a\nb")), typeid(std::runtime_error), tab},
@@ -470,6 +476,7 @@ TEST_F(ObjectStream, AWriterRefusesWhatItsReaderCouldNotTakeApart) {
         {Meta, inObject(nuls[0]), typeid(std::runtime_error), nul},
         {Meta, inObject(nuls[1]), typeid(std::runtime_error), nul},
         {Meta, inObject(nuls[2]), typeid(std::runtime_error), nul},
+        {Meta, inObject(oddField), typeid(std::runtime_error), state},
         {Meta, [](OutputStream& os) { os.write(data("1")); }, typeid(std::runtime_error), unnamed},
         {Meta, [&](OutputStream& os) { dynamic_cast<OutputMetaStreamImpl&>(os).writeValue(collection); },
          typeid(std::runtime_error), HasSubstr("more than 65355 elements")}};
@@ -483,6 +490,14 @@ TEST_F(ObjectStream, AWriterRefusesWhatItsReaderCouldNotTakeApart) {
 
     EXPECT_TRUE(field<bool>(written(Text, named(std::u16string(511, u'n'))), u""));
     EXPECT_NO_THROW(writtenInObject(Meta, named(std::u16string(230, u'n'))));
+
+    odd->setState(0x7FFFFFFF);
+    Ref<Serializable> value;
+    ASSERT_TRUE(reader(Text, written(Text, oddField))->readData(u"n", value));
+    EXPECT_EQ(dynamic_cast<DataValue&>(*value).state(), 0x7FFFFFFFU);
+    const Ref<InputStream> meta = reader(Meta, writtenInObject(Meta, oddField));
+    EXPECT_EQ(at(dynamic_cast<InputMetaStreamImpl&>(*meta).readMetaValue(), u"n")->asScalar()->value().state(),
+              0x7FFFFFFFU);
 }
 
 TEST_F(ObjectStream, ARefusedObjectLeavesNothingOnTheStream) {

@@ -4,6 +4,7 @@
 #include "text/StringConversions.h"
 
 #include <cmath>
+#include <utility>
 
 using StringConversions::toUTF8;
 
@@ -37,6 +38,9 @@ std::string storedText(const DataValues::DataValue& value) {
 } // namespace
 
 std::string RecordWriter::dataValueBody(const DataValues::DataValue& value) {
+    // Readers take the state for a signed 32-bit number.
+    if (!std::in_range<std::int32_t>(value.state()))
+        throwStdRuntimeError("A data value whose state is above 2147483647 does not fit an object stream");
     const char letter = value.typeLetter();
     const std::string text = storedText(value);
     std::string body{letter, '\t'};

@@ -51,7 +51,7 @@ public:
     }
 
     // The type letter, the state and the counted text. A text that a reader would cut short throws
-    // std::runtime_error, as does a type letter other than 'D', 'N' or 'T'.
+    // std::runtime_error, as do a state above 2^31 - 1 and a type letter other than 'D', 'N' or 'T'.
     static std::string dataValueBody(const DataValues::DataValue& value);
 
     // The UTF-8 of a name, or the bytes of one. One that a reader could not take apart throws std::runtime_error.
