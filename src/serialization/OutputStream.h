@@ -11,8 +11,11 @@ namespace DataValues {
 class DataValue;
 }
 
-// Writes objects as named, typed fields. A standard stream that has failed, and a field that the matching reader
-// could not take apart, are reported by exceptions; the object stream is of no use after one.
+// Writes objects as named, typed fields. What the matching reader could not take apart is refused by an exception,
+// and a refused field or object leaves nothing on the stream, nor an object taken for written: what is written
+// before and after it reads back. In the meta object stream, an object refused inside another leaves what it had
+// written in that one's tree. A standard stream that has failed is reported by an exception too; the object stream
+// is of no use after one.
 class OutputStream {
 public:
     using Name = const std::u16string&;

@@ -1,3 +1,4 @@
+#include "platform/Encodings.h"
 #include "platform/Numbers.h"
 #include "streams/fast/FastMetaStreamReader.h"
 #include "streams/fast/FastMetaStreamWriter.h"
@@ -171,6 +172,29 @@ TEST(FastMetaStream, RefusesToWriteWhatTheFormatCannotHold) {
     const Ref<DataValues::DataValue> odd = tree("1")->asScalar()->getValue();
     odd->setState(3);
     EXPECT_FAILS(written(Scalar::create(odd), u"NoRef"), std::runtime_error, "Unknown state for DataValue");
+
+    // Every reader ends a name at a NUL.
+    const auto named = [](const std::vector<std::u16string>& names) {
+        const Ref<Value> root = Structure::create();
+        for (const std::u16string& name : names)
+            root->asStructure()->addAttribute(name, tree("1"));
+        return root;
+    };
+    // And among more names than a structure keeps side by side.
+    std::vector<std::u16string> many = {u"b\0x"s, u"b\0y"s};
+    for (int i = 0; i < 40; ++i)
+        many.push_back(widenLatin1(std::to_string(i)));
+    const std::vector<std::u16string> clashes[] = {
+        {u"a", u"a\0b"s}, {u"a\0b"s, u"a\0c"s}, {u"\0a"s, u"\0b"s}, many};
+    for (const char16_t* form : Forms) {
+        for (const char16_t* mode : Modes) {
+            for (std::size_t row = 0; row < std::size(clashes); ++row)
+                EXPECT_FAILS(written(named(clashes[row]), mode, form), std::runtime_error,
+                             HasSubstr("same up to a NUL"))
+                    << row;
+            EXPECT_EQ(show(read(written(named({u"a\0b"s, u"ab", u"b"}), mode, form))), "{a:1,ab:1,b:1}");
+        }
+    }
 }
 
 TEST(FastMetaStream, KeepsToTheLimits) {

@@ -300,9 +300,12 @@ TEST_F(ObjectStream, NumbersFollowTheStreamsPrecisionButNotItsLocale) {
     const Ref<std::stringstream> stream = makeRef<std::stringstream>();
     stream->imbue(std::locale(std::locale::classic(), new Continental));
     stream->precision(10);
-    OutputStream::create(stream, Text)->write(u"n", 1234.56789);
+    const Ref<OutputStream> os = OutputStream::create(stream, Text);
+    os->write(u"n", 1234.56789);
+    os->write(makeRef<ns::Script>([](OutputStream& os) { os.write(u"n", 1234.56789); }));
     *stream << 1000;
-    EXPECT_EQ(stream->str(), Headers[Text] + "(f64\tn\t1234.56789)\n1.000");
+    EXPECT_EQ(stream->str(),
+              Headers[Text] + "(f64\tn\t1234.56789)\n(object\tns::Script\t\t1\n(f64\tn\t1234.56789)\n)\n1.000");
 }
 
 TEST_F(ObjectStream, TheTextReaderChecksEveryField) {
@@ -357,14 +360,45 @@ TEST_F(ObjectStream, TheTextReaderResolvesOnlyCompleteObjects) {
                  "Failed to instantiate dynamic object from the stream");
 }
 
-TEST_F(ObjectStream, AReferenceToAnEnclosingObjectIsWrittenButNotRead) {
+TEST_F(ObjectStream, AnObjectThatReachesItselfNeverReadsBackAsAnother) {
+    const Ref<Person> first = makeRef<Person>();
     const Ref<ns::Link> loop = makeRef<ns::Link>();
     loop->next = loop;
-    const std::string streams[] = {written(Text, loop), written(Meta, loop)};
+
+    // The text stream numbers objects through the whole stream, so the reference finds nothing.
+    const Ref<InputStream> is = reader(Text, written(Text, [&](OutputStream& os) {
+                                           os.write(first);
+                                           os.write(loop);
+                                       }));
+    EXPECT_TRUE(is->read(u""));
+    EXPECT_FAILS(is->read(u""), std::runtime_error, "Read a reference to an udefined object in the stream");
+
+    // The meta stream numbers each tree afresh, where the reference would find a node of the tree before.
+    const Loop structure;
+    const Ref<Value> pair = tree("(1,2)");
+    pair->asPair()->setSecond(pair);
+    const Ref<Value> collection = tree("[1]");
+    collection->asCollection()->add(tree("[]"));
+    at(collection, u"[1]")->asCollection()->add(collection);
+    const auto value = [](const Ref<Value>& root) {
+        return Writing([=](OutputStream& os) { dynamic_cast<OutputMetaStreamImpl&>(os).writeValue(root); });
+    };
+    const Writing loops[] = {[&](OutputStream& os) { os.write(loop); }, value(structure.root), value(pair),
+                             value(collection)};
+    for (std::size_t row = 0; row < std::size(loops); ++row) {
+        const Ref<std::ostringstream> stream = makeRef<std::ostringstream>();
+        const Ref<OutputStream> os = OutputStream::create(stream, Meta);
+        os->write(first);
+        EXPECT_FAILS(loops[row](*os), std::runtime_error,
+                     "A tree that holds itself does not fit a meta object stream")
+            << row;
+        const Ref<InputStream> meta = open(stream->str(), Meta);
+        EXPECT_TRUE(dynamic_cast<Person*>(meta->read(u"").data())) << row;
+        EXPECT_TRUE(meta->eof()) << row;
+    }
     loop->next = nullptr;
-    EXPECT_FAILS(reader(Text, streams[Text])->read(u""), std::runtime_error,
-                 "Read a reference to an udefined object in the stream");
-    EXPECT_FAILS(reader(Meta, streams[Meta])->read(u""), std::runtime_error, "failed to resolve reference");
+    pair->asPair()->setSecond({});
+    collection->asCollection()->resize(0);
 }
 
 TEST_F(ObjectStream, ANewObjectIsNeverTakenForOneThatWasFreed) {
@@ -408,6 +442,9 @@ TEST_F(ObjectStream, AWriterRefusesWhatItsReaderCouldNotTakeApart) {
                             [](OutputStream& os) { os.write(u"n", DataValues::TextValue(u"a\0b"s)); }};
     const Ref<Value> collection = tree("[]");
     collection->asCollection()->resize(65356);
+    const Ref<DataValue> odd = data("1");
+    odd->setState(0x80000000);
+    const Writing oddField = [&](OutputStream& os) { os.write(u"n", *odd); };
     struct Refusal {
         int kind;
         Writing writing;
@@ -417,6 +454,7 @@ TEST_F(ObjectStream, AWriterRefusesWhatItsReaderCouldNotTakeApart) {
     const auto tab = HasSubstr("cannot hold a tab");
     const auto nul = HasSubstr("cannot hold a NUL");
     const auto unnamed = HasSubstr("must have a name");
+    const auto state = HasSubstr("state is above 2147483647");
     const Refusal refusals[] = {
         {Text, named(u"a\tb"), typeid(std::runtime_error), tab},
         {Text, named(u"a\nb"), typeid(std::runtime_error), tab},
@@ -426,6 +464,8 @@ TEST_F(ObjectStream, AWriterRefusesWhatItsReaderCouldNotTakeApart) {
         {Text, nuls[0], typeid(std::runtime_error), nul},
         {Text, nuls[1], typeid(std::runtime_error), nul},
         {Text, nuls[2], typeid(std::runtime_error), nul},
+        {Text, oddField, typeid(std::runtime_error), state},
+        {Text, [&](OutputStream& os) { os.write(odd); }, typeid(std::runtime_error), state},
         // A tree is refused whole, however much of it would be fine.
         {Meta, inObject(named(u"zz\tb")), typeid(std::runtime_error), tab},
         {Meta, inObject(named(u"a\nb")), typeid(std::runtime_error), tab},
@@ -436,6 +476,7 @@ TEST_F(ObjectStream, AWriterRefusesWhatItsReaderCouldNotTakeApart) {
         {Meta, inObject(nuls[0]), typeid(std::runtime_error), nul},
         {Meta, inObject(nuls[1]), typeid(std::runtime_error), nul},
         {Meta, inObject(nuls[2]), typeid(std::runtime_error), nul},
+        {Meta, inObject(oddField), typeid(std::runtime_error), state},
         {Meta, [](OutputStream& os) { os.write(data("1")); }, typeid(std::runtime_error), unnamed},
         {Meta, [&](OutputStream& os) { dynamic_cast<OutputMetaStreamImpl&>(os).writeValue(collection); },
          typeid(std::runtime_error), HasSubstr("more than 65355 elements")}};
@@ -449,6 +490,53 @@ TEST_F(ObjectStream, AWriterRefusesWhatItsReaderCouldNotTakeApart) {
 
     EXPECT_TRUE(field<bool>(written(Text, named(std::u16string(511, u'n'))), u""));
     EXPECT_NO_THROW(writtenInObject(Meta, named(std::u16string(230, u'n'))));
+
+    odd->setState(0x7FFFFFFF);
+    Ref<Serializable> value;
+    ASSERT_TRUE(reader(Text, written(Text, oddField))->readData(u"n", value));
+    EXPECT_EQ(dynamic_cast<DataValue&>(*value).state(), 0x7FFFFFFFU);
+    const Ref<InputStream> meta = reader(Meta, writtenInObject(Meta, oddField));
+    EXPECT_EQ(at(dynamic_cast<InputMetaStreamImpl&>(*meta).readMetaValue(), u"n")->asScalar()->value().state(),
+              0x7FFFFFFFU);
+}
+
+TEST_F(ObjectStream, ARefusedObjectLeavesNothingOnTheStream) {
+    for (const int kind : {Text, Meta}) {
+        const Ref<ns::Everything> object = everything();
+        std::u16string& text = std::get<std::u16string>(object->fields);
+        text = u"a\0b"s;
+        const Ref<std::stringstream> stream = makeRef<std::stringstream>();
+        const Ref<OutputStream> os = OutputStream::create(stream, kind);
+        const Ref<Person> person = makeRef<Person>();
+        os->write(person);
+        EXPECT_FAILS(os->write(object), std::runtime_error, HasSubstr("cannot hold a NUL")) << kind;
+        // Once mended, the same object is written whole, not as a reference to the one that was refused.
+        text = u"é";
+        os->write(object);
+        os->write(person);
+
+        const Ref<InputStream> is = open(stream->str(), kind);
+        EXPECT_TRUE(dynamic_cast<Person*>(is->read(u"").data())) << kind;
+        Ref<ns::Everything> copy;
+        copy = is->read(u"");
+        ASSERT_TRUE(copy) << kind;
+        EXPECT_TRUE(copy->fields == object->fields) << kind;
+        EXPECT_TRUE(dynamic_cast<Person*>(is->read(u"").data())) << kind;
+        EXPECT_TRUE(is->eof()) << kind;
+    }
+
+    // An object refused inside another, where that one goes on, is taken back with the ids it took.
+    const Ref<ns::Script> refused = makeRef<ns::Script>([](OutputStream& os) {
+        os.write(u"a", true);
+        os.write(u"t", "a\0b"s);
+    });
+    EXPECT_EQ(writtenInObject(Text,
+                              [&](OutputStream& os) {
+                                  os.write(u"a", true);
+                                  EXPECT_ANY_THROW(os.writeObject(u"b", refused));
+                                  os.writeObject(u"c", data("'hello'"));
+                              }),
+              "(object\tns::Script\t\t1\n(bool\ta\t1)\n(object\tDataValues::TextValue\tc\t2\nT\t1\t5\thello)\n)\n");
 }
 
 TEST_F(ObjectStream, TheMetaWriterChecksTheOrderOfCalls) {
@@ -508,12 +596,15 @@ TEST_F(ObjectStream, AMetaWriterLetsGoOfATreeThatHoldsItself) {
     EXPECT_EQ(show(at(kept, u"###classname")), "'ns::Link'");
     kept->asStructure()->clear();
 
+    // Nor one that a writer with a stream refuses, which it lets go of with the next object.
     const Ref<std::ostringstream> stream = makeRef<std::ostringstream>();
     OutputMetaStreamImpl attached(stream);
-    attached.write(loop);
+    EXPECT_FAILS(attached.write(loop), std::runtime_error, HasSubstr("holds itself"));
+    className = at(attached.getRoot(), u"###classname");
+    attached.write(makeRef<Person>());
     EXPECT_FALSE(attached.getRoot());
-    EXPECT_EQ(stream->str(), "(st\t1\n(at\t###classname\t2\n(sc\t3\nT\t1\t8\tns::Link\n)\n)\n"
-                             "(at\tnext\t4\n(st\t1#r)\n)\n)\n");
+    EXPECT_EQ(className.count(), 1U);
+    EXPECT_THAT(stream->str(), StartsWith("(st\t1\n(at\t###Person\t2\n"));
     loop->next = nullptr;
 }
 

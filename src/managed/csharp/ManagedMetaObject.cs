@@ -221,7 +221,10 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
 
         /// <summary>Writes the tree as a string that <see cref="Create(string)"/> reads.</summary>
         /// <exception cref="Exception">This object has been disposed of.</exception>
-        /// <exception cref="ApplicationException">The tree is nested more than 1000 levels deep.</exception>
+        /// <exception cref="ApplicationException">
+        /// The tree is nested more than 1000 levels deep, or a structure in it has two names that are the same up to a
+        /// NUL, where a reader would end them.
+        /// </exception>
         public string ToFastMetaStream()
         {
             if (m_unmanagedMetaObject.IsClosed)

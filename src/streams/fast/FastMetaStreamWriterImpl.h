@@ -85,12 +85,23 @@ private:
         const Limits::NestingGuard level(m_depth);
         for (const Ref<MetaObjects::Attribute>& attribute : structure.attributes()) {
             open('A');
-            const std::u16string_view name = upToNul(attribute->name());
+            const std::u16string& whole = attribute->name();
+            const std::u16string_view name = upToNul(whole);
+            if (name.size() != whole.size()) [[unlikely]]
+                checkCutName(structure.attributes(), name, *attribute);
             m_marks.beginAttribute(output(), name);
             output().write(name);
             writeValue(attribute->value());
             close();
         }
+    }
+
+    // Every reader ends a name at its first NUL, and would find the name twice. Names that are the same up to a NUL
+    // follow one another, the one without it first: "a", "a\0b", "a\0c".
+    [[gnu::noinline]] static void checkCutName(const MetaObjects::AttributeSet& attributes,
+                                               std::u16string_view name, const MetaObjects::Attribute& attribute) {
+        if (attributes.find(name) || (*attributes.after(name)).data() != &attribute)
+            throwStdRuntimeError("Names that are the same up to a NUL do not fit a FastMetaStream");
     }
 
     void writePair(const MetaObjects::Pair& pair) {

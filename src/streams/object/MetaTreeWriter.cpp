@@ -30,20 +30,30 @@ void MetaTreeWriter::writeValue(const Ref<Value>& value) {
         writeCollection(*value->asCollection());
 }
 
-bool MetaTreeWriter::writeRecordHead(const void* node, std::string_view tagAndFields) {
-    const auto [entry, isNew] = m_ids.try_emplace(node, static_cast<std::uint32_t>(m_ids.size() + 1));
-    m_text.append(1, '(').append(tagAndFields).append(1, '\t').append(toHex(entry->second));
+MetaTreeWriter::Record* MetaTreeWriter::writeRecordHead(const void* node, std::string_view tagAndFields) {
+    const auto [entry, isNew] = m_ids.try_emplace(node, Record{static_cast<std::uint32_t>(m_ids.size() + 1)});
+    // A reader knows a node only once its record is complete. Inside it, a reference finds nothing, or a node of an
+    // earlier tree of the stream that has the same number.
+    if (!isNew && entry->second.open)
+        throwStdRuntimeError("A tree that holds itself does not fit a meta object stream");
+    m_text.append(1, '(').append(tagAndFields).append(1, '\t').append(toHex(entry->second.id));
     m_text += isNew ? "\n" : "#r)\n";
-    return isNew;
+    return isNew ? &entry->second : nullptr;
+}
+
+void MetaTreeWriter::close(Record& record) {
+    m_text += ")\n";
+    record.open = false;
 }
 
 void MetaTreeWriter::writeStructure(const Structure& structure) {
-    if (!writeRecordHead(&structure, "st"))
+    Record* const record = writeRecordHead(&structure, "st");
+    if (!record)
         return;
     const Limits::NestingGuard level(m_depth);
     for (const Ref<Attribute>& attribute : structure.attributes())
         writeAttribute(*attribute);
-    m_text += ")\n";
+    close(*record);
 }
 
 void MetaTreeWriter::writeAttribute(const Attribute& attribute) {
@@ -51,32 +61,37 @@ void MetaTreeWriter::writeAttribute(const Attribute& attribute) {
     ASSERTION(str.size()<=230);
     if (str.empty())
         throwStdRuntimeError("A field of a meta object stream must have a name");
-    if (!writeRecordHead(&attribute, "at\t" + str))
+    Record* const record = writeRecordHead(&attribute, "at\t" + str);
+    if (!record)
         return;
     writeValue(attribute.value());
-    m_text += ")\n";
+    close(*record);
 }
 
 void MetaTreeWriter::writeScalar(const Scalar& scalar) {
-    if (!writeRecordHead(&scalar, "sc"))
+    Record* const record = writeRecordHead(&scalar, "sc");
+    if (!record)
         return;
     m_text.append(RecordWriter::dataValueBody(scalar.value())).append("\n)\n");
+    record->open = false;
 }
 
 void MetaTreeWriter::writePair(const Pair& pair) {
-    if (!writeRecordHead(&pair, "pa"))
+    Record* const record = writeRecordHead(&pair, "pa");
+    if (!record)
         return;
     const Limits::NestingGuard level(m_depth);
     writeValue(pair.first());
     writeValue(pair.second());
-    m_text += ")\n";
+    close(*record);
 }
 
 void MetaTreeWriter::writeCollection(const Collection& collection) {
     if (collection.size() > MaxCollectionSize)
         throwStdRuntimeError("A collection of more than " + std::to_string(MaxCollectionSize) +
                              " elements does not fit a meta object stream");
-    if (!writeRecordHead(&collection, "co\t" + std::to_string(collection.size())))
+    Record* const record = writeRecordHead(&collection, "co\t" + std::to_string(collection.size()));
+    if (!record)
         return;
     const Limits::NestingGuard level(m_depth);
     for (const Ref<Value>& element : collection.elements()) {
@@ -84,7 +99,7 @@ void MetaTreeWriter::writeCollection(const Collection& collection) {
             m_emptyElements.spend();
         writeValue(element);
     }
-    m_text += ")\n";
+    close(*record);
 }
 
 } // namespace ObjectStreams

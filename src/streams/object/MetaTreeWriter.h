@@ -22,11 +22,18 @@ private:
     void writePair(const MetaObjects::Pair& pair);
     void writeCollection(const MetaObjects::Collection& collection);
 
-    // False when the node has been written before, and the head was therefore a whole reference record.
-    bool writeRecordHead(const void* node, std::string_view tagAndFields);
+    struct Record {
+        std::uint32_t id;
+        bool open = true;
+    };
+
+    // The new node's record, to be closed; null when the node has been written before, and the head was therefore a
+    // whole reference record.
+    Record* writeRecordHead(const void* node, std::string_view tagAndFields);
+    void close(Record& record);
 
     std::string m_text;
-    std::unordered_map<const void*, std::uint32_t> m_ids;
+    std::unordered_map<const void*, Record> m_ids;
     unsigned m_depth = 0;
     Limits::EmptyElementBudget m_emptyElements;
 };

@@ -44,12 +44,31 @@ void OutputStreamImpl::writeObject(Name name, Ref<const Serializable> object) {
         return;
     }
 
+    const bool outermost = m_level == 0;
     const Limits::NestingGuard level(m_level);
+    // The lines of an object wait until it is whole, so that one that is refused half-way leaves nothing behind:
+    // neither its lines nor the ids of what it registered, which would make a later reference point at nothing.
+    if (outermost)
+        m_records.hold();
+    const std::size_t start = m_records.heldSize();
     const auto id = static_cast<std::uint32_t>(m_objectIds.size() + 1);
-    m_objectIds.emplace(object.data(), Written<std::uint32_t>{object, id});
-    m_records.line("(object\t", className, '\t', field, '\t', id);
-    object->write(*this);
-    m_records.line(')');
+    try {
+        m_registered.push_back(object.data());
+        m_objectIds.emplace(object.data(), Written<std::uint32_t>{object, id});
+        m_records.line("(object\t", className, '\t', field, '\t', id);
+        object->write(*this);
+        m_records.line(')');
+        if (outermost)
+            m_records.release();
+    } catch (...) {
+        if (outermost)
+            m_records.drop();
+        else
+            m_records.takeBack(start);
+        for (; m_registered.size() >= id; m_registered.pop_back())
+            m_objectIds.erase(m_registered.back());
+        throw;
+    }
 }
 
 // The caller's bytes, whatever their encoding, so that any name a program gives comes back as it was.

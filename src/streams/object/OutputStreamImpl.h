@@ -4,8 +4,9 @@
 #include "streams/object/RecordWriter.h"
 
 #include <map>
+#include <vector>
 
-// The text object stream: every field is one line, written as it comes.
+// The text object stream: every field is one line, written as it comes, but those of an object once it is whole.
 class OutputStreamImpl : public OutputStream {
 public:
     explicit OutputStreamImpl(Ref<std::ostream> stream) : m_records(std::move(stream)) {}
@@ -61,4 +62,5 @@ private:
     }
 
     WrittenObjects<std::uint32_t> m_objectIds;
+    std::vector<const Serializable*> m_registered; // By id, from 1.
 };

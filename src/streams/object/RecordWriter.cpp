@@ -4,6 +4,7 @@
 #include "text/StringConversions.h"
 
 #include <cmath>
+#include <utility>
 
 using StringConversions::toUTF8;
 
@@ -37,6 +38,9 @@ std::string storedText(const DataValues::DataValue& value) {
 } // namespace
 
 std::string RecordWriter::dataValueBody(const DataValues::DataValue& value) {
+    // Readers take the state for a signed 32-bit number.
+    if (!std::in_range<std::int32_t>(value.state()))
+        throwStdRuntimeError("A data value whose state is above 2147483647 does not fit an object stream");
     const char letter = value.typeLetter();
     const std::string text = storedText(value);
     std::string body{letter, '\t'};
@@ -62,6 +66,29 @@ const std::string& RecordWriter::checkedText(const std::string& bytes) {
 
 const std::u16string& RecordWriter::checkedText(const std::u16string& text) {
     return checkText(text);
+}
+
+// The locale is the classic one anyway, so the settings that shape numbers are all that the bytes depend on.
+void RecordWriter::hold() {
+    m_held.flags(m_stream->flags());
+    m_held.precision(m_stream->precision());
+    m_held.fill(m_stream->fill());
+    // The first piece put takes the width, as it would on the stream.
+    m_held.width(m_stream->width(0));
+    m_holding = true;
+}
+
+void RecordWriter::takeBack(std::size_t size) {
+    std::string text = std::move(*m_held.rdbuf()).str();
+    text.resize(size);
+    m_held.str(std::move(text));
+}
+
+void RecordWriter::release() {
+    const std::string text = std::move(*m_held.rdbuf()).str();
+    m_held.str({});
+    m_holding = false;
+    lines(text);
 }
 
 void RecordWriter::finish() {
