@@ -54,9 +54,18 @@ std::string nameIn(const Path& path) {
     return path.native().substr(path.native().rfind('/') + 1);
 }
 
+// The same file, named without the separators and "." that may end a name: after them the system would follow a
+// link at the last name before them, and a link there would go unseen.
+Path lastNamed(const Path& path) {
+    std::string native = path.native();
+    while (native.size() > 1 && (native.back() == '/' || native.ends_with("/.")))
+        native.resize(native.size() - (native.back() == '/' ? 1 : 2));
+    return Path::fromNative(native.empty() ? "/" : std::move(native));
+}
+
 // The folder that holds the file, for naming the file within it. Needs no right to read the folder.
 Descriptor openFolder(const Path& path, Links links) {
-    const Path folder = path.directory();
+    const Path folder = lastNamed(path.directory());
     Descriptor handle(
         ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | (links == Links::DoNotFollow ? O_NOFOLLOW : 0)));
     // A link that is not followed is no directory to the system, but it is a link to the caller.
@@ -187,7 +196,7 @@ std::error_code replaceFile(const Path& path, std::string_view content, NewFileA
 
 bool isLink(const Path& path) {
     struct stat status {};
-    return path.valid() && ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+    return path.valid() && ::lstat(lastNamed(path).c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 std::error_code createDirectory(const Path& path) {

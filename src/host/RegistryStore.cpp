@@ -43,6 +43,10 @@ Descriptor openLock(const Path& registry) {
 
     struct stat file {};
     const bool exists = ::stat(registry.c_str(), &file) == 0;
+    // One who may not write the registry fails the change anyway, and a lock file of theirs could shut out its
+    // owner for good.
+    if (exists && ::faccessat(AT_FDCWD, registry.c_str(), W_OK, AT_EACCESS) != 0)
+        return Descriptor(-1);
     // A registry that is not there yet is made for its owner alone.
     const mode_t writers = exists ? file.st_mode & 0222 : 0200;
     const mode_t mode = writers | writers << 1;

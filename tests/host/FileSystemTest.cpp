@@ -90,16 +90,19 @@ TEST_F(FileSystem, NotFollowingLinksReplacesThemAndReadsNothingThroughThem) {
     std::vector<std::u16string> names;
     EXPECT_FALSE(findFiles(widePath("shared/*.xml"), names, Links::DoNotFollow));
     EXPECT_THAT(names, ElementsAre(u"plain.xml"));
-    for (const char* folder : {"linked/*", "dangling/*"})
+    // However the name is spelt: after a separator or a "." at its end the system would follow the link.
+    for (const char* folder : {"linked/*", "dangling/*", "linked//*", "linked/./*"})
         EXPECT_EQ(findFiles(widePath(folder), names, Links::DoNotFollow), Loop) << folder;
 
     std::string content;
-    for (const char* name : {"shared/link.xml", "shared/dangling.xml", "linked/file.xml"})
+    for (const char* name :
+         {"shared/link.xml", "shared/dangling.xml", "linked/file.xml", "linked//file.xml", "linked/./file.xml"})
         EXPECT_EQ(readFile(at(name), content, Links::DoNotFollow), Loop) << name;
     EXPECT_FALSE(readFile(at("shared/plain.xml"), content, Links::DoNotFollow));
     EXPECT_EQ(content, "plain");
 
-    for (const char* name : {"linked/new.xml", "dangling/new.xml"})
+    for (const char* name :
+         {"linked/new.xml", "dangling/new.xml", "linked//new.xml", "linked/./new.xml", "dangling//new.xml"})
         EXPECT_EQ(replaceFile(at(name), "ours", NewFileAccess::Default, Links::DoNotFollow), Loop) << name;
     for (const char* name : {"shared/link.xml", "shared/dangling.xml"}) {
         EXPECT_FALSE(replaceFile(at(name), "ours", NewFileAccess::Default, Links::DoNotFollow)) << name;

@@ -263,6 +263,35 @@ TEST_F(RegistryStoreTest, ALockThatOnlyTheRegistrysWritersCanOpenKeepsReadersFro
     ::waitpid(reader, nullptr, 0);
 }
 
+// A change by one who may write the folder but not the registry fails, and must leave nothing that keeps the
+// registry's owner from changing it.
+TEST_F(RegistryStoreTest, AChangeThatMayNotWriteTheRegistryLeavesItsOwnerFreeToChangeIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "NOT RUN: a registry owned by one user and changed by another needs two users, which only "
+                        "root can become here (by setuid); this process is not root.";
+    const auto as = [](uid_t user, const std::function<bool()>& action) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(::setuid(user) == 0 && action() ? 0 : 1);
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    put(u"K", u"n", u"first");
+    ASSERT_EQ(::chown(path("registry.reg").c_str(), Nobody, Nobody), 0);
+    fs::permissions(path("registry.reg"), fs::perms{0644});
+    fs::permissions(path(""), fs::perms{0777});
+    fs::remove(path("registry.reg.lock"));
+
+    EXPECT_TRUE(as(Nobody + 1, [] {
+        return RegistryStore().setValue(u"K", u"n", RegistryData::text(u"not theirs")).code ==
+               RegistryStatus::AccessDenied;
+    }));
+    EXPECT_TRUE(
+        as(Nobody, [] { return !RegistryStore().setValue(u"K", u"n", RegistryData::text(u"own")).failed(); }));
+    EXPECT_EQ(bytes(u"K", u"n"), text(u"own"));
+}
+
 TEST(RegistryData, TextEndsAtItsFirstNulAndAnOddLastByteIsAWholeUnit) {
     const std::pair<std::string, std::u16string> cases[] = {
         {""s, u""}, {"A\0B\0"s, u"AB"}, {"A\0B\0C"s, u"ABC"}, {"A\0\0\0B\0"s, u"A"}, {"\xAC\x20"s, u"€"}};
