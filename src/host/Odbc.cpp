@@ -1,5 +1,8 @@
 #include "host/Odbc.h"
 
+#include "host/Ansi.h"
+#include "host/Unicode.h"
+
 #include <algorithm>
 #include <type_traits>
 
@@ -65,7 +68,13 @@ std::optional<std::string> Handle::diagnostic(short record, short maxLength) con
     if (!SQL_SUCCEEDED(ODBC_CALL(SQLGetDiagRec, m_type, m_handle, record, state, &nativeError, text(message.data()),
                                  static_cast<SQLSMALLINT>(message.size()), &length)))
         return std::nullopt;
-    return message.c_str();
+    message.resize(std::char_traits<char>::length(message.c_str()));
+    // A driver may pass the database's text on in UTF-8, which would show as other characters beside the names of a
+    // message, in the ANSI code page. Its wide form is no better: such a driver widens each byte.
+    if (std::u16string wide; std::any_of(message.begin(), message.end(), [](char byte) { return byte & 0x80; }) &&
+                             appendUtf16(wide, message) == Utf8Status::Valid)
+        return narrowAnsiOrMark(wide);
+    return message;
 }
 
 Environment::Environment() : Handle(SQL_HANDLE_ENV) {}

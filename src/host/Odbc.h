@@ -45,7 +45,8 @@ public:
     // Does nothing when nothing is allocated.
     Code free();
 
-    // The message of a diagnostic record, counted from 1; nothing when there is no such record.
+    // The message of a diagnostic record, counted from 1; nothing when there is no such record. One in UTF-8 comes
+    // in the ANSI code page, with a question mark for a character that it lacks.
     std::optional<std::string> diagnostic(short record, short maxLength) const;
 
 protected:

@@ -167,6 +167,16 @@ TEST_F(Invocation, AFailureIsRepeatedWithTheCallersValues) {
     }
 }
 
+TEST_F(Invocation, TheDatabasesDescriptionOfAFailureIsInTheCodePageOfTheNamesAroundIt) {
+    const Ref<StoredProc> gone = procedure(u"GONE€");
+    sql("DROP PROCEDURE `GONE€`");
+    gone->setArgument(u"A", short{1});
+    EXPECT_FAILS(
+        gone->invoke(), std::runtime_error,
+        AllOf(StartsWith("Failed to execute the CLI call for the 'GONE\x80' stored procedure.\tDescription = '"),
+              EndsWith("PROCEDURE APP.GONE\x80 does not exist'.")));
+}
+
 TEST_F(Invocation, ACallThatWasCarriedOutIsNotRepeatedInVain) {
     // A catalogue that counts bytes, as one in a single-byte code page does, leaves WORD room for five bytes.
     script["SQLProcedureColumnsW"] = [](void* handle, const Call&) {
