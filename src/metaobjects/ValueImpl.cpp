@@ -28,9 +28,7 @@ void releaseWithin(Release& release, Ref<Value> node) {
 
 } // namespace
 
-Limits::NestingGuard ValueImpl::enterClone() {
-    return Limits::NestingGuard(cloneDepth);
-}
+ValueImpl::CloneLevel::CloneLevel() : m_level(cloneDepth) {}
 
 void releaseChild(Ref<Value>& child) noexcept {
     if (currentRelease) {
