@@ -20,6 +20,9 @@ inline bool ownsAlone(const Ref<Value>& node) {
 // shares nothing costs a look at its counts at each node, however large it is. Serves one walk.
 class RepeatedVisits {
 public:
+    // Whether the walk may pass the node by without a Visit: it is in no repetition, and the node cannot be shared.
+    bool passes(const Ref<Value>& node) const { return !m_watching && ownsAlone(node); }
+
     // For a node that holds no other, which can cost no more than the places that hold it: a walk may say so
     // instead of holding a Visit. It counts only inside a repetition.
     void visitLeaf() {
@@ -31,7 +34,7 @@ public:
     class Visit {
     public:
         Visit(RepeatedVisits& visits, const Ref<Value>& node)
-            : m_began(!visits.m_watching && ownsAlone(node) ? nullptr : visits.enterWatched(node)) {}
+            : m_began(visits.passes(node) ? nullptr : visits.enterWatched(node)) {}
         Visit(const Visit&) = delete;
         ~Visit() {
             if (m_began) [[unlikely]]

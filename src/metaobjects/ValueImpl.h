@@ -26,7 +26,10 @@ public:
     static RepeatedVisits* current() { return s_current; }
 
 private:
+    friend class ValueImpl;
+
     static inline constinit thread_local RepeatedVisits* s_current = nullptr;
+    static inline constinit thread_local unsigned s_depth = 0; // The levels of the clone under way.
 
     std::optional<RepeatedVisits> m_visits; // Where this one opened the walk.
 };
@@ -43,7 +46,7 @@ protected:
     // Held while a container clones its children.
     class CloneLevel {
     public:
-        CloneLevel();
+        CloneLevel() : m_level(CloneWalk::s_depth) {}
 
     private:
         CloneWalk m_walk;
@@ -60,7 +63,7 @@ inline Ref<Value> cloneOrEmpty(const Ref<Value>& value) {
     if (!value)
         return {};
     RepeatedVisits* visits = CloneWalk::current();
-    if (!visits)
+    if (!visits || visits->passes(value))
         return value->clone();
     const RepeatedVisits::Visit visit(*visits, value);
     return value->clone();
