@@ -5,6 +5,7 @@
 #include "metaobjects/Pair.h"
 #include "metaobjects/Scalar.h"
 #include "metaobjects/Structure.h"
+#include "metaobjects/ValueImpl.h"
 #include "platform/Encodings.h"
 #include "platform/Numbers.h"
 #include "platform/StringUtilities.h"
@@ -152,19 +153,24 @@ void assignScalar(Value& root, const Ref<Value>& value) {
     root.asScalar()->setValue(value->asScalar()->getValue());
 }
 
-// Visits the children of a container with the component that leads to each. The visitor gets handles of its own,
-// and so may change the container.
+// Visits the children of a container with the component that leads to each, as steps of one walk. The visitor gets
+// handles of its own, and so may change the container.
 template <class Visitor>
-void forEachChild(const Value& node, Visitor visit) {
+void forEachChild(const Value& node, RepeatedVisits& visits, Visitor visit) {
+    const auto enter = [&](const std::u16string& component, const Ref<Value>& child) {
+        // Counted by the handle that the container holds, before a copy adds to its family.
+        const RepeatedVisits::Visit visiting(visits, child);
+        visit(component, child ? child : Ref<Value>());
+    };
     if (const Structure* structure = node.asStructure()) {
         for (const Ref<Attribute>& attribute : structure->attributes())
-            visit(attribute->name(), attribute->getValue());
+            enter(attribute->name(), attribute->value());
     } else if (const Collection* collection = node.asCollection()) {
         for (unsigned i = 0; i < collection->size(); ++i)
-            visit(widenLatin1('[' + std::to_string(i) + ']'), collection->get(i));
+            enter(widenLatin1('[' + std::to_string(i) + ']'), collection->elements()[i]);
     } else if (const Pair* pair = node.asPair()) {
-        visit(u"(1)", pair->getFirst());
-        visit(u"(2)", pair->getSecond());
+        enter(u"(1)", pair->first());
+        enter(u"(2)", pair->second());
     }
 }
 
@@ -190,8 +196,12 @@ Ref<MetaObjectNavigator> MetaObjectNavigator::create(const std::u16string&) {
 }
 
 Value* MetaObjectNavigator::findValue(std::u16string_view path, const Ref<Value>& root) {
-    const Lookup result = retrievePath(path, root);
-    return result.place ? result.place->data() : nullptr;
+    const Ref<Value>* found = MetaObjectNavigatorImpl::findHandle(path, root);
+    return found ? found->data() : nullptr;
+}
+
+const Ref<Value>* MetaObjectNavigatorImpl::findHandle(std::u16string_view path, const Ref<Value>& root) {
+    return retrievePath(path, root).place;
 }
 
 Ref<Value> MetaObjectNavigatorImpl::retrieveValue(std::u16string_view path, const Ref<Value>& root) {
@@ -212,7 +222,7 @@ Ref<Value> MetaObjectNavigatorImpl::createValue(std::u16string_view path, const 
 Ref<Value> MetaObjectNavigatorImpl::build(std::u16string_view path, const Ref<Value>& value,
                                           Limits::EmptyElementBudget& emptyElements) const {
     if (path.empty())
-        return m_cloneValues ? value->clone() : value;
+        return m_cloneValues ? cloneOrEmpty(value) : value;
     const Component head(takeUntil(path, u'.'));
     Ref<Value> parent = head.newParent();
     head.countGap(*parent, emptyElements);
@@ -259,18 +269,23 @@ Value* MetaObjectNavigatorImpl::findStored(std::u16string_view path, const Ref<V
 }
 
 bool MetaObjectNavigatorImpl::dump(std::wostream& out, Ref<Value> value) {
+    RepeatedVisits visits;
+    dump(out, value, visits);
+    return true;
+}
+
+void MetaObjectNavigatorImpl::dump(std::wostream& out, const Ref<Value>& value, RepeatedVisits& visits) {
     if (!value) {
         writeLine(out, m_depth, u"<null>");
     } else if (const Scalar* scalar = value->asScalar()) {
         writeLine(out, m_depth, describe(scalar->value()));
     } else {
         const Limits::NestingGuard level(m_depth);
-        forEachChild(*value, [&](const std::u16string& component, const Ref<Value>& child) {
+        forEachChild(*value, visits, [&](const std::u16string& component, const Ref<Value>& child) {
             writeLine(out, m_depth - 1, component);
-            dump(out, child);
+            dump(out, child, visits);
         });
     }
-    return true;
 }
 
 void MetaObjectNavigatorImpl::copyLeaves(const Ref<Value>& source, const Ref<Value>& target) {
@@ -279,6 +294,12 @@ void MetaObjectNavigatorImpl::copyLeaves(const Ref<Value>& source, const Ref<Val
 
 void MetaObjectNavigatorImpl::copyLeaves(const std::u16string& prefix, const Ref<Value>& source,
                                          const Ref<Value>& target) {
+    RepeatedVisits visits;
+    copyLeaves(prefix, source, target, visits);
+}
+
+void MetaObjectNavigatorImpl::copyLeaves(const std::u16string& prefix, const Ref<Value>& source,
+                                         const Ref<Value>& target, RepeatedVisits& visits) {
     if (!source)
         return;
     if (source->asScalar()) {
@@ -286,8 +307,8 @@ void MetaObjectNavigatorImpl::copyLeaves(const std::u16string& prefix, const Ref
         return;
     }
     const Limits::NestingGuard level(m_depth);
-    forEachChild(*source, [&](const std::u16string& component, const Ref<Value>& child) {
-        copyLeaves(prefix + u'.' + component, child, target);
+    forEachChild(*source, visits, [&](const std::u16string& component, const Ref<Value>& child) {
+        copyLeaves(prefix + u'.' + component, child, target, visits);
     });
 }
 

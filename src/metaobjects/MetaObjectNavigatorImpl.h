@@ -1,6 +1,7 @@
 #pragma once
 
 #include "metaobjects/MetaObjectNavigator.h"
+#include "metaobjects/RepeatedVisits.h"
 #include "platform/include/Limits.h"
 
 #include <utility>
@@ -20,6 +21,9 @@ public:
     void copyLeaves(const Ref<Value>& source, const Ref<Value>& target) override;
     void copyLeaves(const std::u16string& prefix, const Ref<Value>& source, const Ref<Value>& target) override;
 
+    // The handle by which retrieval reaches the node at the path, which may be empty; null where it reaches none.
+    static const Ref<Value>* findHandle(std::u16string_view path, const Ref<Value>& root);
+
     // The node that storing at the path reaches, found as storing finds it; null where the tree has none yet. Fails
     // where storing would.
     static Value* findStored(std::u16string_view path, const Ref<Value>& root);
@@ -28,6 +32,11 @@ private:
     // `emptyElements` counts those that the whole path adds.
     Ref<Value> build(std::u16string_view path, const Ref<Value>& value,
                      Limits::EmptyElementBudget& emptyElements) const;
+
+    // The walks below the node, which count what sharing makes them repeat.
+    void dump(std::wostream& out, const Ref<Value>& value, RepeatedVisits& visits);
+    void copyLeaves(const std::u16string& prefix, const Ref<Value>& source, const Ref<Value>& target,
+                    RepeatedVisits& visits);
 
     bool m_cloneValues = true;
     unsigned m_depth = 0; // Of the dump or the copy under way.

@@ -10,7 +10,7 @@ Ref<Value> Structure::create() {
 }
 
 StructureImpl::StructureImpl(const StructureImpl& other) : Structure(other), ValueImpl(other) {
-    const Limits::NestingGuard level = enterClone();
+    const CloneLevel level;
     m_attributes.reserve(other.m_attributes.size());
     for (const Ref<Attribute>& attribute : other.m_attributes)
         m_attributes.append(attribute->clone());

@@ -1,6 +1,7 @@
 #include "metaobjects/TransmuterImpl.h"
 
 #include "host/FileSystem.h"
+#include "metaobjects/ValueImpl.h"
 #include "platform/Encodings.h"
 #include "platform/StringUtilities.h"
 
@@ -35,6 +36,7 @@ Ref<Value> TransmuterImpl::transmute(const Ref<Value>& source, const Ref<Value>&
 }
 
 Ref<Value> TransmuterImpl::transmute(const Ref<Value>& source) {
+    const CloneWalk copies;
     for (const Mapping& mapping : m_mappings)
         apply(mapping, source);
     return m_target;
@@ -47,6 +49,7 @@ Ref<Value> TransmuterImpl::transmute(const std::u16string& group, const Ref<Valu
 }
 
 Ref<Value> TransmuterImpl::transmute(const std::u16string& group, const Ref<Value>& source) {
+    const CloneWalk copies;
     if (const auto found = m_groupIndex.find(group); found != m_groupIndex.end())
         for (const std::size_t position : found->second)
             apply(m_mappings[position], source);
@@ -70,6 +73,7 @@ Ref<Value> TransmuterImpl::transmute(const std::u16string& targetPath, const std
 
 Ref<Value> TransmuterImpl::transmute(const std::u16string& targetPath, const std::u16string& sourcePath,
                                      const Ref<Value>& source) {
+    const CloneWalk copies;
     apply({{}, targetPath, sourcePath}, source);
     return m_target;
 }
@@ -92,8 +96,10 @@ bool TransmuterImpl::applyOnce(const Mapping& mapping, const IndexTable& indices
 
     Ref<Value> value;
     if (const std::size_t brace = text.find(u'{'); brace == text.npos) {
-        // Borrowed for the moment: the navigator stores a clone.
-        value = Ref<Value>(find(text), false);
+        // Of the node's own family, so that the clone which the navigator stores knows whether the node is shared.
+        const Ref<Value>* found = MetaObjectNavigatorImpl::findHandle(indices.substituteWildcards(text), source);
+        if (found && *found)
+            value = *found;
     } else if (brace == 0 || find(text.substr(0, brace - 1))) {
         value = literalValue(text.substr(brace + 1));
     }

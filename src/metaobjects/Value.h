@@ -17,7 +17,8 @@ public:
     virtual ~Value() = default;
 
     // Deep for structures and collections, but the clone of a pair shares its members. Throws std::runtime_error
-    // beyond the nesting limit.
+    // beyond the nesting limit, and where nodes that the tree holds in several places would be copied more often
+    // than the limit on repeated visits allows.
     virtual Ref<Value> clone() const = 0;
 
     virtual Structure* asStructure() = 0;

@@ -14,7 +14,6 @@ struct Release {
 };
 
 constinit thread_local Release* currentRelease = nullptr;
-constinit thread_local unsigned cloneDepth = 0;
 
 void releaseWithin(Release& release, Ref<Value> node) {
     if (release.depth == MaxReleaseDepth) {
@@ -27,10 +26,6 @@ void releaseWithin(Release& release, Ref<Value> node) {
 }
 
 } // namespace
-
-Limits::NestingGuard ValueImpl::enterClone() {
-    return Limits::NestingGuard(cloneDepth);
-}
 
 void releaseChild(Ref<Value>& child) noexcept {
     if (currentRelease) {

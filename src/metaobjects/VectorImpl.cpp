@@ -17,7 +17,7 @@ public:
     VectorImpl() = default;
 
     VectorImpl(const VectorImpl& other) : CollectionImpl(other) {
-        const Limits::NestingGuard level = enterClone();
+        const CloneLevel level;
         m_elements.reserve(other.m_elements.size());
         for (const Ref<Value>& element : other.m_elements)
             m_elements.push_back(cloneOrEmpty(element));

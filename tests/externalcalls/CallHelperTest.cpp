@@ -184,6 +184,7 @@ TEST_F(Calls, AFailedWriteLeavesTheEarlierDocumentAndSaysWhy) {
     };
     const std::string failedWrite = Prefix + "createFile: Failed to write file: " + path("out/doc") + ": ";
     EXPECT_FAILS(helper().createFile(path("out/doc"), Loop().root), std::runtime_error, TooDeep);
+    EXPECT_FAILS(helper().createFile(path("out/doc"), doubled(40)), std::runtime_error, TooManyRepeats);
     EXPECT_TRUE(runWithDiskFullAt(1000000, writeFails("out/doc", failedWrite + "File too large")));
     std::filesystem::permissions(path("out"), std::filesystem::perms{0555});
     EXPECT_TRUE(runAsOrdinaryUser(writeFails("out/doc", failedWrite + "Permission denied")));

@@ -84,6 +84,38 @@ public class ServiceTests
                     Is.StringContaining("not in the ANSI code page"));
     }
 
+    // A fast meta-stream of WithRef in the text form, by its grammar: each structure holds the one of the level below
+    // as its attribute a, and as b only that one's id. Ids count from 1 in the order written.
+    private static string DoubledStream(int levels)
+    {
+        int lastId = 0;
+        Func<int, string> node = null;
+        node = level =>
+        {
+            string own = (++lastId).ToString("x8");
+            if (level == 0)
+                return "(s" + own + "(VN=0000000000003ff0))";
+            string a = "(A" + (++lastId).ToString("x8") + "0001a";
+            string below = (lastId + 1).ToString("x8");
+            string aBody = node(level - 1);
+            string b = "(A" + (++lastId).ToString("x8") + "0001b(" + (level == 1 ? "s" : "S") + below + "))";
+            return "(S" + own + a + aBody + ")" + b + ")";
+        };
+        string body = "0000" + node(levels);
+        return "2001" + (12 + body.Length).ToString("x8") + body;
+    }
+
+    [Test]
+    public void ADocumentOfATreeThatSharesTooMuchIsAnApplicationException()
+    {
+        string stream = DoubledStream(40);
+        var tree = ManagedMetaObject.Create(stream);
+        Assert.AreEqual(stream, tree.ToFastMetaStream());
+        Assert.That(MessageOf<ApplicationException>(() => ManagedCallHelper.WriteFile(PathOf("shared.xml"), tree)),
+                    Is.StringEnding("More than 1048576 repeated visits to shared nodes"));
+        Assert.That(File.Exists(PathOf("shared.xml")), Is.False);
+    }
+
     // The settings are read once in a process, so each form is written by a process of its own.
     [Test]
     public void EachFormThatAnotherProcessWritesIsRead()

@@ -7,6 +7,7 @@
 #include "support/Trees.h"
 
 #include <cmath>
+#include <set>
 #include <sstream>
 
 using DataValues::DataValue;
@@ -28,6 +29,21 @@ struct Link : Serializable {
     void read(InputStream& is) override { is.readObject(u"next", next); }
 
     Ref<Serializable> next;
+};
+
+// Holds one object under two fields.
+struct Twice : Serializable {
+    void write(OutputStream& os) const override {
+        os.writeObject(u"a", inner);
+        os.writeObject(u"b", inner);
+    }
+    void read(InputStream& is) override {
+        is.readObject(u"a", inner);
+        is.readObject(u"b", again);
+    }
+
+    Ref<Serializable> inner;
+    Ref<Serializable> again;
 };
 
 struct Everything : Serializable {
@@ -79,6 +95,7 @@ const std::string ReadFailure = "Failed to read from stream";
 class ObjectStream : public testing::Test {
     Registration<Person> m_person{"Person"};
     Registration<ns::Link> m_link{"ns::Link"};
+    Registration<ns::Twice> m_twice{"ns::Twice"};
     Registration<ns::Everything> m_everything{"ns::Everything"};
     Registration<ns::NotSerializable> m_notSerializable{"ns::NotSerializable"};
 };
@@ -399,6 +416,29 @@ TEST_F(ObjectStream, AnObjectThatReachesItselfNeverReadsBackAsAnother) {
     loop->next = nullptr;
     pair->asPair()->setSecond({});
     collection->asCollection()->resize(0);
+}
+
+TEST_F(ObjectStream, AnObjectHeldTwiceAtEveryLevelCostsNoMoreThanItsPlaces) {
+    Ref<Serializable> object;
+    for (int level = 0; level < 40; ++level) {
+        const Ref<ns::Twice> outer = makeRef<ns::Twice>();
+        outer->inner = object;
+        object = outer;
+    }
+    // The text stream keeps one object for each written; the meta stream makes one for each field that holds it.
+    for (const auto& [kind, objects] : {std::pair{Text, 40U}, {Meta, 79U}}) {
+        const std::string records = written(kind, object);
+        EXPECT_LT(records.size(), 10000U) << kind;
+        std::set<const Serializable*> read;
+        const std::function<void(const Ref<Serializable>&)> meet = [&](const Ref<Serializable>& next) {
+            if (next && read.insert(next.data()).second) {
+                meet(dynamic_cast<const ns::Twice&>(*next).inner);
+                meet(dynamic_cast<const ns::Twice&>(*next).again);
+            }
+        };
+        meet(reader(kind, records)->read(u""));
+        EXPECT_EQ(read.size(), objects) << kind;
+    }
 }
 
 TEST_F(ObjectStream, ANewObjectIsNeverTakenForOneThatWasFreed) {

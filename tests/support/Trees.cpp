@@ -110,6 +110,17 @@ Ref<Value> chain(unsigned levels) {
     return node;
 }
 
+Ref<Value> doubled(unsigned levels) {
+    Ref<Value> node = Scalar::create(1);
+    while (levels-- > 0) {
+        const Ref<Value> parent = Structure::create();
+        parent->asStructure()->addAttribute(u"a", node);
+        parent->asStructure()->addAttribute(u"b", node);
+        node = parent;
+    }
+    return node;
+}
+
 Ref<Value> at(const Ref<Value>& root, const std::u16string& path) {
     return MetaObjectNavigator::create({})->retrieveValue(path, root);
 }

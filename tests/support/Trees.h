@@ -20,6 +20,9 @@ std::string show(const Ref<Value>& value);
 // That many structures inside one another, each under the name "a", around the number 1.
 Ref<Value> chain(unsigned levels);
 
+// The same, but each structure holds the one inside it twice, as "a" and as "b": 2^levels paths lead to the number.
+Ref<Value> doubled(unsigned levels);
+
 Ref<Value> at(const Ref<Value>& root, const std::u16string& path);
 
 // A structure that is its own attribute "self", for as long as this object lives.

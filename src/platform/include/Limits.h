@@ -15,6 +15,11 @@ inline constexpr unsigned MaxNesting = 1000;
 // stream reader over its life. Prevents a few bytes from claiming gigabytes.
 inline constexpr std::size_t MaxEmptyElements = std::size_t{1} << 24;
 
+// Nodes that one walk, which visits a node once for every path to it, visits again because the tree holds them in
+// more than one place. Prevents a few bytes of shared nodes from claiming gigabytes as a copy, a document or a
+// stream: a node copied again takes up to 200 bytes, and so such a copy stays within about 200 MB.
+inline constexpr std::size_t MaxRepeatedVisits = std::size_t{1} << 20;
+
 // Bytes that one envelope expands to. Prevents a small file from filling the memory.
 inline constexpr std::size_t MaxExpandedBytes = std::size_t{1} << 30;
 
@@ -29,6 +34,12 @@ inline void checkNesting(std::size_t levels, SourceLine where = SourceLine()) {
 inline void checkEmptyElements(std::size_t count, SourceLine where = SourceLine()) {
     if (count > MaxEmptyElements) [[unlikely]]
         throwStdRuntimeError("More than " + std::to_string(MaxEmptyElements) + " empty collection elements", where);
+}
+
+inline void checkRepeatedVisits(std::size_t count, SourceLine where = SourceLine()) {
+    if (count > MaxRepeatedVisits) [[unlikely]]
+        throwStdRuntimeError("More than " + std::to_string(MaxRepeatedVisits) + " repeated visits to shared nodes",
+                             where);
 }
 
 // Counts one level of a recursive walk for as long as it lives.

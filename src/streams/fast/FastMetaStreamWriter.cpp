@@ -1,5 +1,6 @@
 #include "streams/fast/FastMetaStreamWriter.h"
 
+#include "metaobjects/RepeatedVisits.h"
 #include "streams/fast/FastMetaStreamWriterImpl.h"
 #include "streams/fast/FastStreamFormat.h"
 
@@ -16,24 +17,33 @@ namespace {
 // that owns nothing (`Ref(node, false)`) may reach any node, whatever its owners count: the first that a walk meets
 // sends it back to the start of the tree, to remember every node from then on. No attribute needs remembering: a
 // structure only ever stores attributes of its own.
-bool ownsAlone(const Ref<Value>& node) {
-    return node.count() == 1 && node.mustDispose();
-}
-
 bool ownsNothing(const Ref<Value>& node) {
     return !node.mustDispose();
 }
+
+// What the modes that write a shared node once, and so repeat nothing, do of the visits.
+struct WritesSharedOnce {
+    struct Unvisited {};
+
+    static Unvisited visit(const Ref<Value>&) { return {}; }
+    static void visitLeaf() {}
+};
 
 class NoRefMarks {
 public:
     static constexpr std::string_view Tag = NoRefTag;
 
-    void beginTree(const Ref<Value>&) {}
+    void beginTree(const Ref<Value>&) { m_visits = RepeatedVisits(); }
     void beginAttribute(FastStreamOutput&, std::u16string_view) {}
     bool beginObject(FastStreamOutput&, const Ref<Value>&) { return true; }
+    RepeatedVisits::Visit visit(const Ref<Value>& node) { return {m_visits, node}; }
+    void visitLeaf() { m_visits.visitLeaf(); }
+
+private:
+    RepeatedVisits m_visits; // A node that the tree holds in several places is written at each of them.
 };
 
-class WithRefMarks {
+class WithRefMarks : public WritesSharedOnce {
 public:
     static constexpr std::string_view Tag = WithRefTag;
 
@@ -75,7 +85,7 @@ private:
     bool m_everyNode = false;
 };
 
-class RefAsNeedMarks {
+class RefAsNeedMarks : public WritesSharedOnce {
 public:
     static constexpr std::string_view Tag = RefAsNeedTag;
 

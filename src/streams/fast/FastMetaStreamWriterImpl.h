@@ -20,6 +20,10 @@ struct StartOver {};
 //     void beginAttribute(FastStreamOutput& output, std::u16string_view name);
 //     // Writes the node's mark, if it gets one, and tells whether its body is to follow. May throw StartOver.
 //     bool beginObject(FastStreamOutput& output, const Ref<Value>& node);
+//     // Count what a mode that writes a shared node at each of its places repeats: a Visit is held while the walk
+//     // is inside a container, and visitLeaf is told of every other node.
+//     Visit visit(const Ref<Value>& node);
+//     void visitLeaf();
 //
 // They are a template argument, not virtual calls, because a tree asks for a mark at every node.
 template <class Marks>
@@ -58,14 +62,20 @@ private:
 
     void writeValue(const Ref<MetaObjects::Value>& value) {
         if (!value) {
+            m_marks.visitLeaf();
             output().write("00", 2);
             return;
         }
         if (const MetaObjects::Scalar* scalar = value->asScalar()) {
+            m_marks.visitLeaf();
             open('s');
             if (m_marks.beginObject(output(), value))
                 writeDataValue(scalar->value());
-        } else if (const MetaObjects::Structure* structure = value->asStructure()) {
+            close();
+            return;
+        }
+        [[maybe_unused]] const auto visit = m_marks.visit(value);
+        if (const MetaObjects::Structure* structure = value->asStructure()) {
             open('S');
             if (m_marks.beginObject(output(), value))
                 writeStructure(*structure);

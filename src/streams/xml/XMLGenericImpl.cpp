@@ -2,6 +2,7 @@
 
 #include "metaobjects/Collection.h"
 #include "metaobjects/Pair.h"
+#include "metaobjects/RepeatedVisits.h"
 #include "metaobjects/Scalar.h"
 #include "metaobjects/Structure.h"
 #include "platform/include/Limits.h"
@@ -24,12 +25,15 @@ public:
 
     void writeElement(const Ref<Value>& value, std::u16string_view name) {
         if (!value) {
+            m_visits.visitLeaf();
             // Never named, not even in a structure.
             m_lines += m_null.start;
             m_lines += " />\n";
         } else if (const Scalar* scalar = value->asScalar()) {
+            m_visits.visitLeaf();
             writeScalar(scalar->value(), name);
         } else {
+            const RepeatedVisits::Visit visit(m_visits, value);
             writeContainer(*value, name);
         }
         if (m_lines.size() >= BatchSize)
@@ -116,6 +120,7 @@ private:
     std::u16string m_scratch;
     unsigned m_depth = 0;
     Limits::EmptyElementBudget m_emptyElements;
+    RepeatedVisits m_visits; // A node that the tree holds in several places is written at each of them.
 };
 
 void XMLGenericImpl::generate(Ref<Value> value, std::ostream& out) const {

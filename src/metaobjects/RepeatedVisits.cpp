@@ -1,0 +1,21 @@
+#include "metaobjects/RepeatedVisits.h"
+
+namespace MetaObjects {
+
+RepeatedVisits* RepeatedVisits::enterWatched(const Ref<Value>& node) {
+    if (m_repeating) {
+        Limits::checkRepeatedVisits(++m_repeated);
+        return nullptr;
+    }
+    if (!node)
+        return nullptr;
+    if (!node.mustDispose())
+        m_everyNode = m_watching = true;
+    if (m_entered.insert(node.data()).second)
+        return nullptr;
+    Limits::checkRepeatedVisits(++m_repeated);
+    m_repeating = m_watching = true;
+    return this;
+}
+
+} // namespace MetaObjects
