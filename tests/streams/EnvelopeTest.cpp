@@ -2,14 +2,13 @@
 #include "streams/compression/CompressionStrategy.h"
 #include "streams/compression/ExpansionStrategy.h"
 #include "support/Expect.h"
+#include "support/Memory.h"
 
 #include <iomanip>
-#include <new>
 #include <random>
 #include <set>
 #include <sstream>
 
-#include <dlfcn.h>
 #include <zlib.h>
 
 using ExpansionError = ExpansionStrategy::ExpansionError;
@@ -43,14 +42,6 @@ std::string inflated(const std::string& stream, std::size_t size) {
     return plain.substr(0, length);
 }
 
-thread_local std::size_t failingFrom = SIZE_MAX;
-
-// As on a machine without the memory: while one lives, every allocation of `size` bytes or more fails.
-struct ShortOfMemory {
-    explicit ShortOfMemory(std::size_t size) { failingFrom = size; }
-    ~ShortOfMemory() { failingFrom = SIZE_MAX; }
-};
-
 std::string noise(std::size_t size) {
     std::string bytes(size, '\0');
     std::generate(bytes.begin(), bytes.end(),
@@ -59,14 +50,6 @@ std::string noise(std::size_t size) {
 }
 
 } // namespace
-
-// So that a test can run short of memory. It stands in front of the usual one for the whole test program.
-void* operator new(std::size_t size) {
-    static const auto usual = reinterpret_cast<void* (*)(std::size_t)>(dlsym(RTLD_NEXT, "_Znwm"));
-    if (size >= failingFrom)
-        throw std::bad_alloc();
-    return usual(size);
-}
 
 TEST(Envelope, IsAHeaderAndAStandardZlibStream) {
     EXPECT_EQ(expanded(Hello), "hello");

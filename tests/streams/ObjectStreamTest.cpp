@@ -3,6 +3,7 @@
 #include "streams/object/InputMetaStreamImpl.h"
 #include "streams/object/OutputMetaStreamImpl.h"
 #include "support/Expect.h"
+#include "support/Memory.h"
 #include "support/Objects.h"
 #include "support/Trees.h"
 
@@ -577,6 +578,43 @@ TEST_F(ObjectStream, ARefusedObjectLeavesNothingOnTheStream) {
                                   os.writeObject(u"c", data("'hello'"));
                               }),
               "(object\tns::Script\t\t1\n(bool\ta\t1)\n(object\tDataValues::TextValue\tc\t2\nT\t1\t5\thello)\n)\n");
+}
+
+TEST_F(ObjectStream, AnObjectThatRunsOutOfMemoryLeavesNothingOnTheStream) {
+    const std::string big(1 << 20, 'x');
+    const Writing outgrowing = [&](OutputStream& os) { os.write(u"s", big); };
+    struct Shortage {
+        int kind;
+        Writing writing;
+        const std::type_info& type;
+    };
+    const Shortage shortages[] = {
+        {Text, outgrowing, typeid(std::bad_alloc)},
+        {Meta, outgrowing, typeid(std::bad_alloc)},
+        // Nor does the shortage stay for the next object when something else is refused first.
+        {Text,
+         [&](OutputStream& os) {
+             outgrowing(os);
+             os.write(u"t", "a\0b"s);
+         },
+         typeid(std::runtime_error)}};
+    for (std::size_t row = 0; row < std::size(shortages); ++row) {
+        const Shortage& shortage = shortages[row];
+        // The caller's stream has room of its own, so that only the writer's memory runs short.
+        std::string room;
+        room.reserve(4 << 20);
+        const Ref<std::stringstream> stream = makeRef<std::stringstream>(std::move(room));
+        const Ref<OutputStream> os = OutputStream::create(stream, shortage.kind);
+        {
+            const ShortOfMemory shortOfMemory(1 << 20);
+            failureOf(shortage.type, [&] { os->write(makeRef<ns::Script>(shortage.writing)); });
+        }
+        os->write(makeRef<Person>());
+
+        const Ref<InputStream> is = open(stream->str(), shortage.kind);
+        EXPECT_TRUE(dynamic_cast<Person*>(is->read(u"").data())) << row;
+        EXPECT_TRUE(is->eof()) << row;
+    }
 }
 
 TEST_F(ObjectStream, TheMetaWriterChecksTheOrderOfCalls) {

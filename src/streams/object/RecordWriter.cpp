@@ -4,6 +4,7 @@
 #include "text/StringConversions.h"
 
 #include <cmath>
+#include <new>
 #include <utility>
 
 using StringConversions::toUTF8;
@@ -70,6 +71,8 @@ const std::u16string& RecordWriter::checkedText(const std::u16string& text) {
 
 // The locale is the classic one anyway, so the settings that shape numbers are all that the bytes depend on.
 void RecordWriter::hold() {
+    // Also after an object that ran out of memory, the buffer starts whole.
+    m_held.clear();
     m_held.flags(m_stream->flags());
     m_held.precision(m_stream->precision());
     m_held.fill(m_stream->fill());
@@ -86,8 +89,12 @@ void RecordWriter::takeBack(std::size_t size) {
 
 void RecordWriter::release() {
     const std::string text = std::move(*m_held.rdbuf()).str();
+    // A buffer that could not grow has lost what came after, and says so only in its state.
+    const bool whole = !m_held.fail();
     m_held.str({});
     m_holding = false;
+    if (!whole)
+        throw std::bad_alloc();
     lines(text);
 }
 

@@ -34,7 +34,8 @@ public:
     }
 
     // From `hold` on, what is put waits in a buffer, formatted as the stream would format it, so that it can still
-    // be taken back. `release` hands it to the stream at once, as `lines` does; `drop` throws it away.
+    // be taken back. `release` hands it to the stream at once, as `lines` does, or throws std::bad_alloc, handing
+    // over nothing, when the buffer ran out of memory; `drop` throws it away.
     void hold();
     std::size_t heldSize() const { return m_held.view().size(); }
     void takeBack(std::size_t size);
