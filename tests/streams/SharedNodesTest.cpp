@@ -133,3 +133,19 @@ TEST(SharedNodes, ATreeThatSharesNothingIsWalkedAtAnySize) {
     for (const auto& [walk, run] : Walks)
         EXPECT_NO_THROW(run(twice)) << walk;
 }
+
+TEST(SharedNodes, ACopyCountsTheEmptyPlacesOfWhatItRepeats) {
+    // 32 paths lead to a collection of 65535 empty elements: two million places to copy, for 63 nodes.
+    Ref<Value> root = tree("[]");
+    root->asCollection()->resize(65535);
+    for (int level = 0; level < 5; ++level) {
+        const Ref<Value> parent = tree("{}");
+        parent->asStructure()->addAttribute(u"a", root);
+        parent->asStructure()->addAttribute(u"b", root);
+        root = parent;
+    }
+    for (const auto& [walk, run] : Walks)
+        if (walk == "clone"s || walk == "storeValue"s || walk == "transmute"s) {
+            EXPECT_FAILS(run(root), std::runtime_error, TooManyRepeats) << walk;
+        }
+}
