@@ -70,6 +70,7 @@ inline Ref<Value> cloneOrEmpty(const Ref<Value>& value) {
     if (!visits || visits->passes(value))
         return value->clone();
     const RepeatedVisits::Visit visit(*visits, value);
+    visits->visitTextOf(*value);
     return value->clone();
 }
 

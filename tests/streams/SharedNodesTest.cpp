@@ -71,6 +71,17 @@ const std::pair<const char*, std::function<void(const Ref<Value>&)>> Walks[] = {
     {"transmute", [](const Ref<Value>& root) { Transmuter::create({})->transmute(u"x", u"", root); }},
 };
 
+// The node at the end of 2^levels paths, each structure on the way holding the next as "a" and as "b".
+Ref<Value> doubledAround(Ref<Value> node, unsigned levels) {
+    while (levels-- > 0) {
+        const Ref<Value> parent = tree("{}");
+        parent->asStructure()->addAttribute(u"a", node);
+        parent->asStructure()->addAttribute(u"b", node);
+        node = parent;
+    }
+    return node;
+}
+
 } // namespace
 
 TEST(SharedNodes, TwoKilobytesOfStreamHoldFortyLevelsThatEachHoldTheNextTwice) {
@@ -136,16 +147,24 @@ TEST(SharedNodes, ATreeThatSharesNothingIsWalkedAtAnySize) {
 
 TEST(SharedNodes, ACopyCountsTheEmptyPlacesOfWhatItRepeats) {
     // 32 paths lead to a collection of 65535 empty elements: two million places to copy, for 63 nodes.
-    Ref<Value> root = tree("[]");
-    root->asCollection()->resize(65535);
-    for (int level = 0; level < 5; ++level) {
-        const Ref<Value> parent = tree("{}");
-        parent->asStructure()->addAttribute(u"a", root);
-        parent->asStructure()->addAttribute(u"b", root);
-        root = parent;
-    }
+    const Ref<Value> bottom = tree("[]");
+    bottom->asCollection()->resize(65535);
+    const Ref<Value> root = doubledAround(bottom, 5);
     for (const auto& [walk, run] : Walks)
         if (walk == "clone"s || walk == "storeValue"s || walk == "transmute"s) {
             EXPECT_FAILS(run(root), std::runtime_error, TooManyRepeats) << walk;
         }
+}
+
+TEST(SharedNodes, ALongTextCountsAsManyVisitsAsItTakesRoomOfNodes) {
+    // 2048 paths lead to 60000 characters, a scalar's or a name's: 120 MB at each walk, for 2047 structures.
+    const std::u16string text(60000, u'x');
+    const Ref<Value> name = tree("{}");
+    name->asStructure()->addAttribute(text, tree("1"));
+    const std::pair<const char*, Ref<Value>> Trees[] = {{"text", Scalar::create(text)}, {"name", name}};
+    for (const auto& [kind, bottom] : Trees) {
+        const Ref<Value> root = doubledAround(bottom, 11);
+        for (const auto& [walk, run] : Walks)
+            EXPECT_FAILS(run(root), std::runtime_error, TooManyRepeats) << kind << ", " << walk;
+    }
 }
