@@ -168,3 +168,24 @@ TEST(SharedNodes, ALongTextCountsAsManyVisitsAsItTakesRoomOfNodes) {
             EXPECT_FAILS(run(root), std::runtime_error, TooManyRepeats) << kind << ", " << walk;
     }
 }
+
+TEST(SharedNodes, TheCombinationsOfWildcardsCountThePathsThatPassASharedCollectionAgain) {
+    // 1000 elements lead to one collection of 1100 elements: 1.1 million paths for 2101 nodes, empty or literal.
+    const Ref<Value> inner = tree("[]");
+    inner->asCollection()->resize(1100);
+    const Ref<Value> outer = tree("[]");
+    for (int i = 0; i < 1000; ++i)
+        outer->asCollection()->add(inner);
+    for (const std::u16string source : {u"[*].[*]", u"[*].[*].{1}"})
+        EXPECT_FAILS(Transmuter::create({})->transmute(u"x.[*].[*]", source, outer), std::runtime_error,
+                     TooManyRepeats)
+            << narrowLatin1(source);
+
+    // Each path once, however many there are.
+    inner->asCollection()->resize(1);
+    outer->asCollection()->resize(0);
+    for (int i = 0; i < 1100; ++i)
+        outer->asCollection()->add(tree("[" + repeated(",1", 999).substr(1) + "]"));
+    const Ref<Value> copied = Transmuter::create({})->transmute(u"x.[*].[*]", u"[*].[*]", outer);
+    EXPECT_EQ(show(at(copied, u"x.[1099].[998]")), "1");
+}
