@@ -42,7 +42,8 @@ Ref<Value> read(const std::string& bytes) {
 }
 
 std::string written(const Ref<Value>& root, const std::u16string& mode, const std::u16string& form = u"Text") {
-    const Ref<FastStreamOutput> output = FastStreamOutput::create(form, 65535, 65535);
+    // In large steps: under the sanitizers, growing a block copies it every time.
+    const Ref<FastStreamOutput> output = FastStreamOutput::create(form, 65535, 1U << 24);
     FastMetaStreamWriter::create(mode, output)->write(root);
     return {output->data(), output->size()};
 }
