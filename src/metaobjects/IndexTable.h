@@ -3,6 +3,8 @@
 #include "metaobjects/Mapping.h"
 
 #include <array>
+#include <cstddef>
+#include <unordered_set>
 
 namespace MetaObjects {
 
@@ -23,21 +25,27 @@ public:
     // How many indices the wildcard at that position has; 0 where there is none.
     unsigned limit(std::size_t position) const { return m_positions[position].limit; }
 
-    // False when all combinations are done.
+    // False when all combinations are done. Throws std::runtime_error once the combinations that pass again
+    // through a collection which the source holds in several places pass the limit on repeated visits.
     bool nextCombination();
 
 private:
     struct Position {
         unsigned index = 0;
         unsigned limit = 0;
+        bool repeats = false; // Its collection, or one that leads to it, was counted through before.
     };
 
-    void setLimits();
-    unsigned limitOfWildcardAt(std::size_t offset) const;
+    // The limits of all wildcards, and whether those from `entered` on count their collections through again.
+    void setLimits(std::size_t entered);
+    unsigned limitOfWildcardAt(std::size_t offset, const Ref<Value>*& collection) const;
 
     std::u16string_view m_sourceTemplate;
     const Ref<Value>& m_source;
     std::array<Position, Capacity> m_positions;
+    std::unordered_set<const Value*> m_entered; // The collections that may be shared.
+    std::size_t m_repeated = 0;
+    bool m_repeating = false; // Of the last wildcard.
 };
 
 } // namespace MetaObjects

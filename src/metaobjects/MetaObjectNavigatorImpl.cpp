@@ -160,6 +160,7 @@ void forEachChild(const Value& node, RepeatedVisits& visits, Visitor visit) {
     const auto enter = [&](const std::u16string& component, const Ref<Value>& child) {
         // Counted by the handle that the container holds, before a copy adds to its family.
         const RepeatedVisits::Visit visiting(visits, child);
+        visits.visitText(component.size());
         visit(component, child ? child : Ref<Value>());
     };
     if (const Structure* structure = node.asStructure()) {
@@ -278,7 +279,9 @@ void MetaObjectNavigatorImpl::dump(std::wostream& out, const Ref<Value>& value, 
     if (!value) {
         writeLine(out, m_depth, u"<null>");
     } else if (const Scalar* scalar = value->asScalar()) {
-        writeLine(out, m_depth, describe(scalar->value()));
+        const std::u16string line = describe(scalar->value());
+        visits.visitText(line.size());
+        writeLine(out, m_depth, line);
     } else {
         const Limits::NestingGuard level(m_depth);
         forEachChild(*value, visits, [&](const std::u16string& component, const Ref<Value>& child) {
@@ -303,6 +306,7 @@ void MetaObjectNavigatorImpl::copyLeaves(const std::u16string& prefix, const Ref
     if (!source)
         return;
     if (source->asScalar()) {
+        visits.visitTextOf(*source);
         storeValue(std::u16string_view(prefix).substr(prefix.empty() ? 0 : 1), target, source);
         return;
     }

@@ -1,5 +1,7 @@
 #include "metaobjects/RepeatedVisits.h"
 
+#include "metaobjects/Scalar.h"
+
 namespace MetaObjects {
 
 RepeatedVisits* RepeatedVisits::enterWatched(const Ref<Value>& node) {
@@ -16,6 +18,13 @@ RepeatedVisits* RepeatedVisits::enterWatched(const Ref<Value>& node) {
     Limits::checkRepeatedVisits(++m_repeated);
     m_repeating = m_watching = true;
     return this;
+}
+
+void RepeatedVisits::visitTextOfScalar(const Value& node) {
+    if (const Scalar* scalar = node.asScalar()) {
+        std::u16string scratch;
+        visitText(scalar->value().viewAsWString(scratch).size());
+    }
 }
 
 } // namespace MetaObjects

@@ -24,10 +24,23 @@ public:
     bool passes(const Ref<Value>& node) const { return !m_watching && ownsAlone(node); }
 
     // For a node that holds no other, which can cost no more than the places that hold it: a walk may say so
-    // instead of holding a Visit. It counts only inside a repetition.
-    void visitLeaf() {
+    // instead of holding a Visit. It counts only inside a repetition, as visitText does the text given.
+    void visitLeaf(std::size_t characters = 0) {
         if (m_repeating) [[unlikely]]
-            Limits::checkRepeatedVisits(++m_repeated);
+            Limits::checkRepeatedVisits(m_repeated += 1 + characters / TextUnit);
+    }
+
+    // For text that the walk writes or copies at each place, a name or a scalar's: inside a repetition, each
+    // TextUnit characters of it count as one visit more, so that a long text costs what as many nodes do.
+    void visitText(std::size_t characters) {
+        if (m_repeating) [[unlikely]]
+            Limits::checkRepeatedVisits(m_repeated += characters / TextUnit);
+    }
+
+    // The same for the text of the node, where it is a scalar.
+    void visitTextOf(const Value& node) {
+        if (m_repeating) [[unlikely]]
+            visitTextOfScalar(node);
     }
 
     // Held while the walk is inside a node, the empty one included. Throws once the repeated visits pass the limit.
@@ -46,8 +59,11 @@ public:
     };
 
 private:
+    static constexpr std::size_t TextUnit = 100; // Characters that take about as much room as a node.
+
     // Apart, so that the common case above stays small enough to be put in place.
     RepeatedVisits* enterWatched(const Ref<Value>& node);
+    void visitTextOfScalar(const Value& node);
     void leaveRepetition() {
         m_repeating = false;
         m_watching = m_everyNode;

@@ -11,9 +11,12 @@ Ref<Value> Structure::create() {
 
 StructureImpl::StructureImpl(const StructureImpl& other) : Structure(other), ValueImpl(other) {
     const CloneLevel level;
+    RepeatedVisits& visits = *CloneWalk::current();
     m_attributes.reserve(other.m_attributes.size());
-    for (const Ref<Attribute>& attribute : other.m_attributes)
+    for (const Ref<Attribute>& attribute : other.m_attributes) {
+        visits.visitText(attribute->name().size());
         m_attributes.append(attribute->clone());
+    }
 }
 
 Iterator<Ref<Attribute>> StructureImpl::iterator() const {

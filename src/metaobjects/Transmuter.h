@@ -12,7 +12,9 @@ namespace MetaObjects {
 //
 // Every `transmute` returns the target. An empty target asks for a new tree, and the forms that take none go on
 // with the last one. A source path that leads nowhere is passed over; what cannot be stored throws, and what was
-// stored before it stays. The copies that one call stores count as one walk against the limit on repeated visits.
+// stored before it stays. The copies that one call stores count as one walk against the limit on repeated visits,
+// and the paths that a mapping's wildcards run through again, where the source holds a collection in several
+// places, count against it too.
 class Transmuter {
 public:
     virtual ~Transmuter() = default;

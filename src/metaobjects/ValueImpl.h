@@ -60,12 +60,17 @@ void releaseChild(Ref<Value>& child) noexcept;
 // A clone of the node that the handle holds, as one step of the walk of the clone under way. A walk begins at a
 // container, which visits its children: the first node of a walk is one that it meets for the first time.
 inline Ref<Value> cloneOrEmpty(const Ref<Value>& value) {
-    if (!value)
-        return {};
     RepeatedVisits* visits = CloneWalk::current();
+    if (!value) {
+        // An empty place is copied too: a collection may hold 65535 of them.
+        if (visits)
+            visits->visitLeaf();
+        return {};
+    }
     if (!visits || visits->passes(value))
         return value->clone();
     const RepeatedVisits::Visit visit(*visits, value);
+    visits->visitTextOf(*value);
     return value->clone();
 }
 

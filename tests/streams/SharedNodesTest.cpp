@@ -42,7 +42,8 @@ Ref<Value> read(const std::string& bytes) {
 }
 
 std::string written(const Ref<Value>& root, const std::u16string& mode, const std::u16string& form = u"Text") {
-    const Ref<FastStreamOutput> output = FastStreamOutput::create(form, 65535, 65535);
+    // In large steps: under the sanitizers, growing a block copies it every time.
+    const Ref<FastStreamOutput> output = FastStreamOutput::create(form, 65535, 1U << 24);
     FastMetaStreamWriter::create(mode, output)->write(root);
     return {output->data(), output->size()};
 }
@@ -70,6 +71,17 @@ const std::pair<const char*, std::function<void(const Ref<Value>&)>> Walks[] = {
      [](const Ref<Value>& root) { MetaObjectNavigator::create({})->storeValue(u"x", tree("{}"), root); }},
     {"transmute", [](const Ref<Value>& root) { Transmuter::create({})->transmute(u"x", u"", root); }},
 };
+
+// The node at the end of 2^levels paths, each structure on the way holding the next as "a" and as "b".
+Ref<Value> doubledAround(Ref<Value> node, unsigned levels) {
+    while (levels-- > 0) {
+        const Ref<Value> parent = tree("{}");
+        parent->asStructure()->addAttribute(u"a", node);
+        parent->asStructure()->addAttribute(u"b", node);
+        node = parent;
+    }
+    return node;
+}
 
 } // namespace
 
@@ -132,4 +144,49 @@ TEST(SharedNodes, ATreeThatSharesNothingIsWalkedAtAnySize) {
     const Ref<Value> twice = doubled(16);
     for (const auto& [walk, run] : Walks)
         EXPECT_NO_THROW(run(twice)) << walk;
+}
+
+TEST(SharedNodes, ACopyCountsTheEmptyPlacesOfWhatItRepeats) {
+    // 32 paths lead to a collection of 65535 empty elements: two million places to copy, for 63 nodes.
+    const Ref<Value> bottom = tree("[]");
+    bottom->asCollection()->resize(65535);
+    const Ref<Value> root = doubledAround(bottom, 5);
+    for (const auto& [walk, run] : Walks)
+        if (walk == "clone"s || walk == "storeValue"s || walk == "transmute"s) {
+            EXPECT_FAILS(run(root), std::runtime_error, TooManyRepeats) << walk;
+        }
+}
+
+TEST(SharedNodes, ALongTextCountsAsManyVisitsAsItTakesRoomOfNodes) {
+    // 2048 paths lead to 60000 characters, a scalar's or a name's: 120 MB at each walk, for 2047 structures.
+    const std::u16string text(60000, u'x');
+    const Ref<Value> name = tree("{}");
+    name->asStructure()->addAttribute(text, tree("1"));
+    const std::pair<const char*, Ref<Value>> Trees[] = {{"text", Scalar::create(text)}, {"name", name}};
+    for (const auto& [kind, bottom] : Trees) {
+        const Ref<Value> root = doubledAround(bottom, 11);
+        for (const auto& [walk, run] : Walks)
+            EXPECT_FAILS(run(root), std::runtime_error, TooManyRepeats) << kind << ", " << walk;
+    }
+}
+
+TEST(SharedNodes, TheCombinationsOfWildcardsCountThePathsThatPassASharedCollectionAgain) {
+    // 1000 elements lead to one collection of 1100 elements: 1.1 million paths for 2101 nodes, empty or literal.
+    const Ref<Value> inner = tree("[]");
+    inner->asCollection()->resize(1100);
+    const Ref<Value> outer = tree("[]");
+    for (int i = 0; i < 1000; ++i)
+        outer->asCollection()->add(inner);
+    for (const std::u16string source : {u"[*].[*]", u"[*].[*].{1}"})
+        EXPECT_FAILS(Transmuter::create({})->transmute(u"x.[*].[*]", source, outer), std::runtime_error,
+                     TooManyRepeats)
+            << narrowLatin1(source);
+
+    // Each path once, however many there are.
+    inner->asCollection()->resize(1);
+    outer->asCollection()->resize(0);
+    for (int i = 0; i < 1100; ++i)
+        outer->asCollection()->add(tree("[" + repeated(",1", 999).substr(1) + "]"));
+    const Ref<Value> copied = Transmuter::create({})->transmute(u"x.[*].[*]", u"[*].[*]", outer);
+    EXPECT_EQ(show(at(copied, u"x.[1099].[998]")), "1");
 }

@@ -17,7 +17,8 @@ inline constexpr std::size_t MaxEmptyElements = std::size_t{1} << 24;
 
 // Nodes that one walk, which visits a node once for every path to it, visits again because the tree holds them in
 // more than one place. Prevents a few bytes of shared nodes from claiming gigabytes as a copy, a document or a
-// stream: a node copied again takes up to 200 bytes, and so such a copy stays within about 200 MB.
+// stream: a node copied again takes up to 200 bytes, an empty place counts as a node, and so do each 100 characters
+// of a name or a text, and so such a copy stays within about 200 MB.
 inline constexpr std::size_t MaxRepeatedVisits = std::size_t{1} << 20;
 
 // Bytes that one envelope expands to. Prevents a small file from filling the memory.

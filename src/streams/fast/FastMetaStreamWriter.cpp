@@ -27,6 +27,7 @@ struct WritesSharedOnce {
 
     static Unvisited visit(const Ref<Value>&) { return {}; }
     static void visitLeaf() {}
+    static void visitText(std::size_t) {}
 };
 
 class NoRefMarks {
@@ -38,6 +39,7 @@ public:
     bool beginObject(FastStreamOutput&, const Ref<Value>&) { return true; }
     RepeatedVisits::Visit visit(const Ref<Value>& node) { return {m_visits, node}; }
     void visitLeaf() { m_visits.visitLeaf(); }
+    void visitText(std::size_t characters) { m_visits.visitText(characters); }
 
 private:
     RepeatedVisits m_visits; // A node that the tree holds in several places is written at each of them.

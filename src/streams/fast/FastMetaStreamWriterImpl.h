@@ -24,6 +24,7 @@ struct StartOver {};
 //     // is inside a container, and visitLeaf is told of every other node.
 //     Visit visit(const Ref<Value>& node);
 //     void visitLeaf();
+//     void visitText(std::size_t characters); // Of a name or a scalar, which such a mode writes at each place.
 //
 // They are a template argument, not virtual calls, because a tree asks for a mark at every node.
 template <class Marks>
@@ -100,6 +101,7 @@ private:
             if (name.size() != whole.size()) [[unlikely]]
                 checkCutName(structure.attributes(), name, *attribute);
             m_marks.beginAttribute(output(), name);
+            m_marks.visitText(name.size());
             output().write(name);
             writeValue(attribute->value());
             close();
@@ -148,10 +150,13 @@ private:
 
         const char head[] = {'(', 'V', type, StateCharacters[value.state()]};
         output().write(head, sizeof head);
-        if (type == 'N')
+        if (type == 'N') {
             output().write(static_cast<double>(value.asFloat80()));
-        else
-            output().write(value.viewAsWString(m_scratch));
+        } else {
+            const std::u16string_view text = value.viewAsWString(m_scratch);
+            m_marks.visitText(text.size());
+            output().write(text);
+        }
         close();
     }
 

@@ -30,7 +30,6 @@ public:
             m_lines += m_null.start;
             m_lines += " />\n";
         } else if (const Scalar* scalar = value->asScalar()) {
-            m_visits.visitLeaf();
             writeScalar(scalar->value(), name);
         } else {
             const RepeatedVisits::Visit visit(m_visits, value);
@@ -64,6 +63,7 @@ private:
         if (!structure && !collection && !pair)
             return;
         const Limits::NestingGuard level(m_depth);
+        m_visits.visitText(name.size());
         const Tag& tag = structure ? m_structure : collection ? m_collection : m_pair;
 
         open(tag, name);
@@ -87,6 +87,7 @@ private:
     void writeScalar(const DataValues::DataValue& value, std::u16string_view name) {
         const bool hasValue = value.state() == DataValues::DataValue::HasValue;
         const std::u16string_view text = hasValue ? m_style.content(value.viewAsWString(m_scratch)) : u"";
+        m_visits.visitLeaf(name.size() + text.size());
         open(m_scalar, name);
         m_style.describe(m_lines, value);
         if (text.empty()) {
