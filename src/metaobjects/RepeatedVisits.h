@@ -24,10 +24,10 @@ public:
     bool passes(const Ref<Value>& node) const { return !m_watching && ownsAlone(node); }
 
     // For a node that holds no other, which can cost no more than the places that hold it: a walk may say so
-    // instead of holding a Visit. It counts only inside a repetition, as visitText does the text given.
-    void visitLeaf(std::size_t characters = 0) {
+    // instead of holding a Visit. It counts only inside a repetition.
+    void visitLeaf() {
         if (m_repeating) [[unlikely]]
-            Limits::checkRepeatedVisits(m_repeated += 1 + characters / TextUnit);
+            Limits::checkRepeatedVisits(++m_repeated);
     }
 
     // For text that the walk writes or copies at each place, a name or a scalar's: inside a repetition, each

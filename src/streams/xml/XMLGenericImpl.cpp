@@ -87,7 +87,8 @@ private:
     void writeScalar(const DataValues::DataValue& value, std::u16string_view name) {
         const bool hasValue = value.state() == DataValues::DataValue::HasValue;
         const std::u16string_view text = hasValue ? m_style.content(value.viewAsWString(m_scratch)) : u"";
-        m_visits.visitLeaf(name.size() + text.size());
+        m_visits.visitLeaf();
+        m_visits.visitText(name.size() + text.size());
         open(m_scalar, name);
         m_style.describe(m_lines, value);
         if (text.empty()) {
