@@ -45,6 +45,18 @@ SQLWCHAR* text(const std::u16string& value) {
     return reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(value.c_str()));
 }
 
+// Without the first bytes of a UTF-8 character that the end of the text cuts short.
+std::string_view withoutCutCharacter(std::string_view text) {
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, text.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const std::size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return needed > back ? text.substr(0, text.size() - back) : text;
+    }
+    return text;
+}
+
 } // namespace
 
 #define ODBC_CALL(function, ...) dispatch(#function, m_handle, [&] { return function(__VA_ARGS__); })
@@ -68,11 +80,14 @@ std::optional<std::string> Handle::diagnostic(short record, short maxLength) con
     if (!SQL_SUCCEEDED(ODBC_CALL(SQLGetDiagRec, m_type, m_handle, record, state, &nativeError, text(message.data()),
                                  static_cast<SQLSMALLINT>(message.size()), &length)))
         return std::nullopt;
+    const bool cut = length >= static_cast<SQLSMALLINT>(message.size());
     message.resize(std::char_traits<char>::length(message.c_str()));
     // A driver may pass the database's text on in UTF-8, which would show as other characters beside the names of a
-    // message, in the ANSI code page. Its wide form is no better: such a driver widens each byte.
+    // message, in the ANSI code page. Its wide form is no better: such a driver widens each byte. A message that
+    // had to be cut may end inside a character, which is left out.
+    const std::string_view whole = cut ? withoutCutCharacter(message) : std::string_view(message);
     if (std::u16string wide; std::any_of(message.begin(), message.end(), [](char byte) { return byte & 0x80; }) &&
-                             appendUtf16(wide, message) == Utf8Status::Valid)
+                             appendUtf16(wide, whole) == Utf8Status::Valid)
         return narrowAnsiOrMark(wide);
     return message;
 }

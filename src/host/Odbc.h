@@ -46,7 +46,7 @@ public:
     Code free();
 
     // The message of a diagnostic record, counted from 1; nothing when there is no such record. One in UTF-8 comes
-    // in the ANSI code page, with a question mark for a character that it lacks.
+    // in the ANSI code page, with a question mark for a character that it lacks, even where `maxLength` cuts it.
     std::optional<std::string> diagnostic(short record, short maxLength) const;
 
 protected:

@@ -177,6 +177,18 @@ TEST_F(Invocation, TheDatabasesDescriptionOfAFailureIsInTheCodePageOfTheNamesAro
               EndsWith("PROCEDURE APP.GONE\x80 does not exist'.")));
 }
 
+TEST_F(Invocation, ALongDescriptionCutInsideACharacterIsInTheCodePageToo) {
+    // Wherever the driver's prefix ends, one of these is cut inside an é, and so is none of the last text's.
+    const Ref<StoredProc> shout = procedure(u"SHOUT");
+    for (const char16_t* padding : {u"", u"x"}) {
+        shout->setArgument(u"WHAT", padding + std::u16string(150, u'é'));
+        EXPECT_FAILS(
+            shout->invoke(), std::runtime_error,
+            AllOf(StartsWith("Failed to execute the CLI call for the 'SHOUT' stored procedure.\tDescription = '"),
+                  EndsWith("\xE9\xE9'."), Not(HasSubstr("\xC3"))));
+    }
+}
+
 TEST_F(Invocation, ACallThatWasCarriedOutIsNotRepeatedInVain) {
     // A catalogue that counts bytes, as one in a single-byte code page does, leaves WORD room for five bytes.
     script["SQLProcedureColumnsW"] = [](void* handle, const Call&) {
