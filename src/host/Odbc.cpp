@@ -144,13 +144,8 @@ Code Statement::listProcedureColumns(const std::u16string& procedure) {
                      text(any), SQL_NTS);
 }
 
-Code Statement::prepare(const std::u16string& sql) {
-    // A driver may take narrow text faster, and ASCII is the same in every encoding that it may use.
-    if (std::all_of(sql.begin(), sql.end(), [](char16_t unit) { return unit < 0x80; })) {
-        const std::string narrow(sql.begin(), sql.end());
-        return ODBC_CALL(SQLPrepare, m_handle, text(narrow.c_str()), SQL_NTS);
-    }
-    return ODBC_CALL(SQLPrepareW, m_handle, text(sql), SQL_NTS);
+Code Statement::prepare(const std::string& sql) {
+    return ODBC_CALL(SQLPrepare, m_handle, text(sql.c_str()), SQL_NTS);
 }
 
 Code Statement::bindParameter(unsigned number, const Parameter& parameter) {

@@ -109,11 +109,14 @@ public:
     Code allocate(const Connection& connection) { return allocateBelow(&connection); }
 
     // The arguments are patterns. Names are UTF-16 here and in the columns bound as WideChar, whatever the driver
-    // uses: the driver manager converts for one that takes narrow text.
+    // uses. MariaDB's driver sends such an argument to the server in UTF-8 whatever the connection's character set,
+    // and so it gets only ASCII from the library.
     Code listProcedures(const std::u16string& schema);
     Code listProcedureColumns(const std::u16string& procedure);
 
-    Code prepare(const std::u16string& sql);
+    // In the bytes that the driver gives in a column bound as Char: the driver may send wide text in the wrong
+    // character set, as it does a catalogue's argument.
+    Code prepare(const std::string& sql);
     Code bindParameter(unsigned number, const Parameter& parameter);
     Code execute();
     Code executeDirect(const std::string& sql);

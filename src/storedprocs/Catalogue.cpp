@@ -7,6 +7,7 @@
 #include "storedprocs/StatementUse.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -39,7 +40,9 @@ using BigColumn = Column<std::int64_t, Odbc::ValueType::SignedBigInt>;
 
 // Its buffer holds the longest name that the driver describes for the column, or any name where it gives no length:
 // a name has no more UTF-16 units than bytes. A driver may fill the buffer to its last unit and leave the
-// terminator out, so a name is as long as its indicator says.
+// terminator out, so a name is as long as its indicator says, or as the terminator that it writes says, where that
+// is longer: MariaDB's driver counts a unit from U+00D8 to U+00DB as half of a surrogate pair, so that it tells
+// SØNDAG as five units long, and it writes all six.
 class NameColumn {
 public:
     void bind(Odbc::Statement& statement, unsigned number, const char* what) {
@@ -58,7 +61,15 @@ public:
             return std::u16string();
         if (m_indicator < 0 || m_indicator >= bufferBytes())
             return std::nullopt;
-        return std::u16string(m_buffer.data(), static_cast<std::size_t>(m_indicator) / sizeof(char16_t));
+        const std::u16string_view written(m_buffer.data(), m_buffer.size());
+        const std::size_t told = static_cast<std::size_t>(m_indicator) / sizeof(char16_t);
+        std::u16string name(written.substr(0, std::max(told, std::min(written.find(u'\0'), written.size()))));
+        // The driver reads latin1, which the server takes as Windows-1252, as ISO 8859-1, so that € comes as
+        // U+0080. No name holds such a control character.
+        for (char16_t& unit : name)
+            if (unit >= 0x80 && unit < 0xA0)
+                unit = Host::widenAnsi(static_cast<char>(unit));
+        return name;
     }
 
 private:
@@ -104,10 +115,6 @@ bool fetch(Odbc::Statement& statement, const char* what, const IsCut& isCut) {
     return rc != Odbc::NoData;
 }
 
-bool fetch(Odbc::Statement& statement, const char* what) {
-    return fetch(statement, what, [] { return false; });
-}
-
 // PROCEDURE_TYPE, which a driver may leave unknown.
 constexpr short FunctionType = 2;
 
@@ -140,24 +147,27 @@ std::vector<Procedure> listProcedures(Session& session) {
     return procedures;
 }
 
-std::u16string implementationOf(Odbc::Statement& statement, std::u16string name) {
+// Each name with the text under which it is called, in the bytes that the driver gives, which are those that it
+// takes back. Read all at once, since a name bound as a parameter reaches the server in the wrong characters, or
+// fails, where the driver miscounts it as above. A row whose name or text comes cut is passed over.
+std::map<std::u16string, std::string> implementations(Odbc::Statement& statement) {
     constexpr const char* What = "execute SQL Direct command";
-    auto length = static_cast<Odbc::Length>(name.size() * sizeof(char16_t));
     StatementUse use(statement);
-    // Bound, because databases do not agree on how to quote a literal.
-    checkOdbc(statement.bindParameter(1, {SQL_PARAM_INPUT, Odbc::ValueType::WideChar, SQL_VARCHAR, 128, 0,
-                                          name.data(), length, &length}),
-              What);
-    checkOdbc(statement.executeDirect("SELECT IMPLEMENTATION FROM SYSIBM.SYSPROCEDURES WHERE PROCNAME = ?"), What);
-
-    char16_t text[255]{};
+    checkOdbc(statement.executeDirect("SELECT PROCNAME, IMPLEMENTATION FROM SYSIBM.SYSPROCEDURES"), What);
+    NameColumn name;
+    name.bind(statement, 1, What);
+    // A driver may fill the buffer to its last byte and leave the terminator out.
+    std::array<char, 255> text{};
     Odbc::Length indicator = 0;
-    if (fetch(statement, What))
-        statement.getText(1, text, sizeof text, &indicator);
+    checkOdbc(statement.bindColumn(2, Odbc::ValueType::Char, text.data(), text.size(), &indicator), What);
+    const auto isCut = [&] { return indicator >= static_cast<Odbc::Length>(text.size()); };
+    std::map<std::u16string, std::string> found;
+    while (fetch(statement, What, [&] { return !name.text() || isCut(); }))
+        if (const std::optional<std::u16string> procedure = name.text();
+            procedure && indicator != Odbc::NullData && !isCut())
+            found.try_emplace(*procedure, text.data(), ::strnlen(text.data(), text.size()));
     use.resetStatement();
-    // A driver may fill the buffer to its last unit and leave the terminator out.
-    const std::u16string_view whole(text, std::size(text));
-    return std::u16string(whole.substr(0, whole.find(u'\0')));
+    return found;
 }
 
 constexpr int Longest = std::numeric_limits<int>::max();
@@ -195,8 +205,10 @@ std::vector<Procedure> loadProcedures(Session& session) {
     Odbc::Statement loadStatement;
     checkOdbc(loadStatement.allocate(session.connection()), "allocate statement handle for loading procedures");
     std::vector<Procedure> procedures = listProcedures(session);
+    const std::map<std::u16string, std::string> implemented = implementations(loadStatement);
     for (Procedure& procedure : procedures)
-        procedure.implementation = implementationOf(loadStatement, procedure.name.name);
+        if (const auto found = implemented.find(procedure.name.name); found != implemented.end())
+            procedure.implementation = found->second;
     checkOdbc(loadStatement.free(), "free storedproc load statement handle");
     return procedures;
 }

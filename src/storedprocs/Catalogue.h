@@ -19,7 +19,8 @@ struct QualifiedName {
 
 struct Procedure {
     QualifiedName name;
-    std::u16string implementation; // Empty when SYSIBM.SYSPROCEDURES has none.
+    // In the driver's own bytes. Empty when SYSIBM.SYSPROCEDURES has none.
+    std::string implementation;
     // The catalogue then gives the arguments of both under the one name, and nothing tells them apart.
     bool sharesNameWithFunction = false;
 };

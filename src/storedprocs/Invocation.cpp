@@ -132,11 +132,11 @@ int StoredProcImpl::Invocation::readOutputs() {
     return result;
 }
 
-std::u16string StoredProcImpl::Invocation::callStatement() const {
-    std::u16string sql = u"CALL " + m_procedure.m_implementation + u"( ";
+std::string StoredProcImpl::Invocation::callStatement() const {
+    std::string sql = "CALL " + m_procedure.m_implementation + "( ";
     for (unsigned remaining = m_procedure.m_argCount; remaining > 0; --remaining)
-        sql += remaining > 1 ? u"?, " : u"? ";
-    return sql + u')';
+        sql += remaining > 1 ? "?, " : "? ";
+    return sql + ')';
 }
 
 std::string StoredProcImpl::Invocation::name() const {

@@ -19,7 +19,7 @@ private:
     void prepareAndBind(Host::Odbc::Statement& statement);
     int readOutputs();
 
-    std::u16string callStatement() const;
+    std::string callStatement() const;
     ProcArgImpl& argumentAt(unsigned position) const { return *m_procedure.m_argVec.at(position); }
     std::string name() const;
 

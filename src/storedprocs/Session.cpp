@@ -2,6 +2,7 @@
 
 #include "configuration/Configuration.h"
 #include "cryptography/CornedBeef.h"
+#include "host/Unicode.h"
 #include "platform/Encodings.h"
 #include "platform/ErrorLog.h"
 #include "platform/StringUtilities.h"
@@ -54,11 +55,18 @@ Session::~Session() {
 }
 
 std::u16string Session::pattern(std::u16string_view name) const {
-    if (m_patternEscape.empty())
-        return std::u16string(name);
     std::u16string escaped;
-    for (const char16_t character : name) {
-        if (character == u'_' || character == u'%' || m_patternEscape.find(character) != std::u16string::npos)
+    while (!name.empty()) {
+        const std::u16string_view rest = name;
+        // A driver may send a character beyond ASCII in another character set than the server reads, so it goes as
+        // `_`, which matches any one. Callers tell the names that the catalogue then gives apart.
+        if (Host::takeCodePoint(name) >= 0x80) {
+            escaped += u'_';
+            continue;
+        }
+        const char16_t character = rest.front();
+        if (!m_patternEscape.empty() &&
+            (character == u'_' || character == u'%' || m_patternEscape.find(character) != std::u16string::npos))
             escaped += m_patternEscape;
         escaped += character;
     }

@@ -16,7 +16,8 @@ public:
     // The user's name in upper case.
     const std::u16string& schema() const { return m_schema; }
 
-    // The name as a pattern of the catalogue that matches only itself, where the driver allows that.
+    // The name as a pattern of the catalogue that matches itself, and only that where it is ASCII and the driver
+    // has an escape.
     std::u16string pattern(std::u16string_view name) const;
 
     const Host::Odbc::Connection& connection() const { return m_hdbc; }

@@ -9,12 +9,12 @@ namespace StoredProcs {
 
 class StoredProcImpl final : public StoredProc {
 public:
-    // `implementation` is the name under which the database is asked to call it.
-    StoredProcImpl(std::u16string name, std::u16string implementation)
+    // `implementation` is the name under which the database is asked to call it, in the driver's own bytes.
+    StoredProcImpl(std::u16string name, std::string implementation)
         : m_name(std::move(name)), m_implementation(std::move(implementation)) {}
 
     std::u16string getName() const override { return m_name; }
-    const std::u16string& getImplementation() const { return m_implementation; }
+    const std::string& getImplementation() const { return m_implementation; }
 
     int invoke() override;
     bool resetArguments() override;
@@ -72,7 +72,7 @@ private:
     void checkPosition(unsigned position) const;
 
     std::u16string m_name;
-    std::u16string m_implementation;
+    std::string m_implementation;
     unsigned m_argCount = 0;
     bool m_argsLoaded = false;
     std::vector<Ref<ProcArgImpl>> m_argVec;

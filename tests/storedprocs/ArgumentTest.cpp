@@ -57,7 +57,7 @@ TEST_F(Arguments, ATextMustBeShorterInBytesThanTheDeclaredLength) {
 }
 
 TEST_F(Arguments, AreFoundByTheirNameInUpperCase) {
-    StoredProcImpl procedure(u"PROC", u"");
+    StoredProcImpl procedure(u"PROC", "");
     procedure.describeArguments({described(SQL_REAL, 4, u"R"), described(SQL_BLOB, 4, u"B"),
                                  described(SQL_DECIMAL, 4, u"D"), described(SQL_TIME, 4, u"T")});
     EXPECT_THAT((std::vector<int>{procedure.argumentType(u"r"), procedure.argumentType(u"b"),
@@ -82,7 +82,7 @@ TEST_F(Arguments, AreFoundByTheirNameInUpperCase) {
 }
 
 TEST_F(Arguments, AnObjectThatDoesNotFitIsRefused) {
-    const StoredProcImpl procedure(u"PROC", u"");
+    const StoredProcImpl procedure(u"PROC", "");
     ProcArgImpl tight(described(SQL_CLOB, 169));
     tight.setValue(makeRef<Person>());
     EXPECT_FAILS(

@@ -116,6 +116,56 @@ TEST_F(Library, ANameIsLookedForAsItselfAndNotAsAPattern) {
     EXPECT_EQ(callCount["SQLProcedureColumnsW"], 2);
 }
 
+TEST_F(Library, NamesBeyondAsciiAreFoundByTheirCharactersThroughEveryCharacterSet) {
+    // The data sources of scripts/with-database differ in their Charset alone. Without one, the driver takes the
+    // character set of the locale, which in the C locale, as a service manager starts a process, is latin1.
+    struct Source {
+        const char16_t* name;
+        const char* locale;
+        bool holdsAnyCharacter;
+    };
+    const Source sources[] = {{u"ravelin", "C.UTF-8", true},
+                              {u"ravelin-utf8", "C.UTF-8", true},
+                              {u"ravelin-latin1", "C.UTF-8", false},
+                              {u"ravelin-default", "C", false},
+                              {u"ravelin-default", "C.UTF-8", true}};
+    const std::pair<std::u16string, std::u16string> names[] = {
+        {u"A_B", u"MINE"},
+        {u"MÜNZE", u"GRÖSSE"},
+        {u"CAFÉ", u"CRÈME"},
+        {u"PRIX€", u"€"},
+        {std::u16string(64, u'€'), std::u16string(64, u'€')},
+        // The driver counts a unit from U+00D8 to U+00DB as half of a surrogate pair.
+        {u"SØNDAG", u"A"},
+        {u"ØRN", u"A"},
+        {u"BRÛLÉ", u"A"},
+        {u"ÑANDÚ", u"ØSTER"},
+        {u"ÿÿ", u"ÿ"},
+    };
+    const std::string locale = std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "";
+    for (const auto& [source, sourceLocale, holdsAnyCharacter] : sources) {
+        restart();
+        set(u"DBServer", std::u16string(source));
+        ::setenv("LC_ALL", sourceLocale, 1);
+        short value = 0;
+        for (const auto& [name, argument] : names) {
+            const Ref<StoredProc> found = procedure(name);
+            EXPECT_EQ(found->getName(), name);
+            EXPECT_THAT(argumentsOf(found), ElementsAre(argument, u"RESULT", u"STATUS"));
+            found->setArgument(argument, ++value);
+            EXPECT_EQ(found->invoke(), value) << encodeUtf8(source) << " " << encodeUtf8(name);
+        }
+        // A name that the character set lacks costs its own procedure alone.
+        if (holdsAnyCharacter) {
+            procedure(u"日本")->setArgument(u"A", short{1});
+            EXPECT_EQ(procedure(u"日本")->invoke(), 1);
+        } else {
+            EXPECT_FAILS(procedure(u"日本"), std::runtime_error, "Failed to find ?? stored procedure");
+        }
+    }
+    ::setenv("LC_ALL", locale.c_str(), 1);
+}
+
 TEST_F(Library, NamesBeyondAsciiAreFoundByTheirCharacters) {
     const std::pair<std::u16string, std::u16string> names[] = {
         {u"MÜNZE", u"GRÖSSE"},
