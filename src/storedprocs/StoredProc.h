@@ -10,8 +10,10 @@ namespace StoredProcs {
 
 // One procedure of the database, shared by all who look it up. Argument values stay set from one call to the next.
 //
-// Names are matched in upper case. An unknown argument throws std::logic_error; for the rest of the rules of
-// setting and getting, see ProcArg.
+// A name finds the procedure or argument that the catalogue holds under it, or else the one that it holds under
+// its upper case, in which every letter that Unicode gives an upper case of its own has it, whatever the locale
+// (café finds CAFÉ; ß, the dotless ı and the long ſ stay as they are). An unknown argument throws
+// std::logic_error; for the rest of the rules of setting and getting, see ProcArg.
 class StoredProc {
 public:
     using Name = const std::u16string&;

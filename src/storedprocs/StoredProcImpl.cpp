@@ -1,6 +1,7 @@
 #include "storedprocs/StoredProcImpl.h"
 
 #include "host/Ansi.h"
+#include "host/Unicode.h"
 #include "platform/StringUtilities.h"
 #include "serialization/OutputStream.h"
 #include "storedprocs/Invocation.h"
@@ -8,6 +9,10 @@
 #include <sstream>
 
 namespace StoredProcs {
+
+std::u16string upperCaseName(std::u16string_view name) {
+    return Host::foldCase(upToNul(name));
+}
 
 int StoredProcImpl::invoke() {
     return Invocation(*this).run();
@@ -75,10 +80,10 @@ void StoredProcImpl::checkPosition(unsigned position) const {
 }
 
 Ref<ProcArgImpl> StoredProcImpl::findArgument(Name name) const {
-    const std::u16string upperCaseName = toUpper(name);
-    for (const Ref<ProcArgImpl>& arg : m_argVec)
-        if (arg->getName() == upperCaseName)
-            return arg;
+    for (const std::u16string& form : {name, upperCaseName(name)})
+        for (const Ref<ProcArgImpl>& arg : m_argVec)
+            if (arg->getName() == form)
+                return arg;
     return {};
 }
 

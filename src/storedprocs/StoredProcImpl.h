@@ -7,6 +7,9 @@
 
 namespace StoredProcs {
 
+// The second form in which StoredProc says that a name is looked for.
+std::u16string upperCaseName(std::u16string_view name);
+
 class StoredProcImpl final : public StoredProc {
 public:
     // `implementation` is the name under which the database is asked to call it, in the driver's own bytes.

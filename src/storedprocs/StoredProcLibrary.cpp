@@ -1,7 +1,6 @@
 #include "storedprocs/StoredProcLibrary.h"
 
 #include "host/Ansi.h"
-#include "platform/StringUtilities.h"
 #include "platform/include/ProcessWide.h"
 
 #include <cstdlib>
@@ -55,7 +54,9 @@ Ref<StoredProc> StoredProcLibrary::getStoredProc(const std::u16string& name) {
 
 Ref<StoredProc> StoredProcLibrary::findStoredProc(const std::u16string& name) {
     Session& connected = session();
-    const auto found = m_procedures.find(toUpper(name));
+    auto found = m_procedures.find(name);
+    if (found == m_procedures.end())
+        found = m_procedures.find(upperCaseName(name));
     if (found == m_procedures.end())
         throwNotFound(name);
     const auto& [origin, sharesNameWithFunction, procedure] = found->second;

@@ -238,6 +238,9 @@ public class ServiceTests
             new { Procedure = "CAFÉ", Argument = "CRÈME" },
             new { Procedure = "PRIX€", Argument = "€" },
             new { Procedure = new string('€', 43), Argument = new string('€', 43) },
+            // As C++ finds them: the name as the catalogue holds it, or else its upper case.
+            new { Procedure = "ÿÿ", Argument = "ÿ" },
+            new { Procedure = "café", Argument = "crème" },
         };
         foreach (var name in names)
         {
@@ -247,17 +250,20 @@ public class ServiceTests
         }
         Assert.That(MessageOf<SEHException>(() => ManagedStoredProc.GetStoredProc("PRIX€").SetSmallInt("€€", 1)),
                     Is.StringEnding("Stored Procedure:PRIX€, argument '€€' not found"));
+        Assert.AreEqual("CAFÉ", ManagedStoredProc.GetStoredProc("café").Name);
+        Assert.That(MessageOf<ApplicationException>(() => ManagedStoredProc.GetStoredProc("ŸŸ")),
+                    Is.StringEnding("Failed to find ŸŸ stored procedure"));
     }
 
     [Test]
     public void AProceduresFailuresKeepTheirKind()
     {
         Assert.That(MessageOf<ApplicationException>(() => ManagedStoredProc.GetStoredProc("nope")),
-                    Is.StringEnding("Failed to find NOPE stored procedure"));
+                    Is.StringEnding("Failed to find nope stored procedure"));
         Assert.That(MessageOf<ApplicationException>(() => ManagedStoredProc.GetStoredProc("one_argument").Invoke()),
                     Is.StringContaining("Stored Procedure:ONE_ARGUMENT. Its last two arguments are not"));
         var echo = ManagedStoredProc.GetStoredProc("ECHO");
-        Assert.That(MessageOf<SEHException>(() => echo.SetSmallInt("x", 1)), Is.StringEnding("argument 'X' not found"));
+        Assert.That(MessageOf<SEHException>(() => echo.SetSmallInt("x", 1)), Is.StringEnding("argument 'x' not found"));
         Assert.Throws<SEHException>(() => echo.GetInteger("S"));
         echo.__dtor();
         Assert.Throws<ObjectDisposedException>(() => echo.Invoke());

@@ -166,21 +166,21 @@ TEST_F(Library, NamesBeyondAsciiAreFoundByTheirCharactersThroughEveryCharacterSe
     ::setenv("LC_ALL", locale.c_str(), 1);
 }
 
-TEST_F(Library, NamesBeyondAsciiAreFoundByTheirCharacters) {
-    const std::pair<std::u16string, std::u16string> names[] = {
-        {u"MÜNZE", u"GRÖSSE"},
-        {u"CAFÉ", u"CRÈME"},
-        // Only a to z change case.
-        {u"prix€", u"€"},
+TEST_F(Library, ANameIsFoundAsTheCatalogueHoldsItOrByItsUpperCase) {
+    // The catalogue holds ÿÿ in lower case, and the rest in upper case.
+    const std::tuple<std::u16string, std::u16string, std::u16string> names[] = {
+        {u"a_b", u"mine", u"A_B"},  {u"café", u"crème", u"CAFÉ"}, {u"Münze", u"grösse", u"MÜNZE"},
+        {u"prix€", u"€", u"PRIX€"}, {u"ÿÿ", u"ÿ", u"ÿÿ"},         {u"ñandú", u"øster", u"ÑANDÚ"},
     };
-    for (const auto& [name, argument] : names) {
+    for (const auto& [name, argument, catalogued] : names) {
         const Ref<StoredProc> found = procedure(name);
-        EXPECT_EQ(found->getName(), toUpper(name));
-        EXPECT_THAT(argumentsOf(found), ElementsAre(argument, u"RESULT", u"STATUS"));
+        EXPECT_EQ(found->getName(), catalogued);
         found->setArgument(argument, short{9});
         EXPECT_EQ(found->invoke(), 9) << testing::PrintToString(name);
     }
-    EXPECT_FAILS(procedure(u"münze"), std::runtime_error, "Failed to find m\xFCnze stored procedure");
+    EXPECT_FAILS(procedure(u"ŸŸ"), std::runtime_error, "Failed to find \x9F\x9F stored procedure");
+    EXPECT_FAILS(procedure(u"ÿÿ")->setArgument(u"Ÿ", short{1}), std::logic_error,
+                 "Stored Procedure:\xFF\xFF, argument '\x9F' not found");
     EXPECT_FAILS(procedure(u"PRIX€")->setArgument(u"€€", short{1}), std::logic_error,
                  "Stored Procedure:PRIX\x80, argument '\x80\x80' not found");
 }

@@ -9,8 +9,11 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
     /// between calls, and are shared by all objects for one procedure.
     /// </summary>
     /// <remarks>
-    /// Names are matched in upper case. A failure of the database is an <see cref="ApplicationException"/>; an unknown
-    /// argument, or one of another type, is a <see cref="SEHException"/>.
+    /// A name finds the procedure or argument that the catalogue holds under it, or else the one that it holds under
+    /// its upper case, in which every letter that Unicode gives an upper case of its own has it, whatever the culture
+    /// ("café" finds CAFÉ; ß, the dotless ı and the long ſ stay as they are). The library applies that rule, as it
+    /// does for C++ callers, so a name as the catalogue holds it ("ÿÿ") is always found. A failure of the database is an
+    /// <see cref="ApplicationException"/>; an unknown argument, or one of another type, is a <see cref="SEHException"/>.
     /// </remarks>
     public sealed class ManagedStoredProc : IDisposable
     {
@@ -22,7 +25,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
             m_unmanagedStoredProc = handle;
         }
 
-        /// <summary>The procedure's name, in upper case.</summary>
+        /// <summary>The procedure's name, as the catalogue holds it.</summary>
         public string Name { get; }
 
         /// <summary>Looks a procedure up, connecting on first use.</summary>
@@ -33,10 +36,11 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// </exception>
         public static ManagedStoredProc GetStoredProc(string name)
         {
-            string upperCaseName = Upper(name);
             NativeHandle proc;
-            NativeMethods.ravelin_proc_find(upperCaseName, out proc).Check();
-            return new ManagedStoredProc(upperCaseName, proc);
+            NativeMethods.ravelin_proc_find(AsGiven(name), out proc).Check();
+            NativeText found;
+            NativeMethods.ravelin_proc_name(proc, out found).Check();
+            return new ManagedStoredProc(found.ToString(), proc);
         }
 
         /// <summary>
@@ -62,14 +66,14 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
         /// <exception cref="SEHException">The argument is unknown or of another type.</exception>
         public void SetSmallInt(string name, short value) =>
-            NativeMethods.ravelin_proc_set_short(m_unmanagedStoredProc, Upper(name), value).Check();
+            NativeMethods.ravelin_proc_set_short(m_unmanagedStoredProc, AsGiven(name), value).Check();
 
         /// <summary>Sets a BIGINT argument.</summary>
         /// <exception cref="ArgumentNullException"><paramref name="name"/> is null.</exception>
         /// <exception cref="ObjectDisposedException">This object has been disposed of.</exception>
         /// <exception cref="SEHException">The argument is unknown or of another type.</exception>
         public void SetBigInt(string name, long value) =>
-            NativeMethods.ravelin_proc_set_long(m_unmanagedStoredProc, Upper(name), value).Check();
+            NativeMethods.ravelin_proc_set_long(m_unmanagedStoredProc, AsGiven(name), value).Check();
 
         /// <summary>
         /// Sets a text argument in Windows-1252. It must be shorter than the declared length, or where the catalogue
@@ -80,7 +84,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// <exception cref="ApplicationException">The text is too long.</exception>
         /// <exception cref="SEHException">The argument is unknown or not a text.</exception>
         public void SetCharacter(string name, string value) =>
-            NativeMethods.ravelin_proc_set_ansi(m_unmanagedStoredProc, Upper(name), NotNull(value, nameof(value))).Check();
+            NativeMethods.ravelin_proc_set_ansi(m_unmanagedStoredProc, AsGiven(name), NotNull(value, nameof(value))).Check();
 
         /// <summary>Sets a text argument in the encoding of the setting "Stored Proc Conversion".</summary>
         /// <exception cref="ArgumentNullException">An argument is null.</exception>
@@ -92,7 +96,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// The argument is unknown or not a text, or the setting names no conversion.
         /// </exception>
         public void SetCharacterWide(string name, string value) =>
-            NativeMethods.ravelin_proc_set_wide(m_unmanagedStoredProc, Upper(name), NotNull(value, nameof(value))).Check();
+            NativeMethods.ravelin_proc_set_wide(m_unmanagedStoredProc, AsGiven(name), NotNull(value, nameof(value))).Check();
 
         /// <summary>The same as <see cref="SetCharacter"/>.</summary>
         /// <exception cref="ArgumentNullException">An argument is null.</exception>
@@ -108,7 +112,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         public short GetSmallInt(string name)
         {
             short value;
-            NativeMethods.ravelin_proc_get_short(m_unmanagedStoredProc, Upper(name), out value).Check();
+            NativeMethods.ravelin_proc_get_short(m_unmanagedStoredProc, AsGiven(name), out value).Check();
             return value;
         }
 
@@ -119,7 +123,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         public int GetInteger(string name)
         {
             int value;
-            NativeMethods.ravelin_proc_get_int(m_unmanagedStoredProc, Upper(name), out value).Check();
+            NativeMethods.ravelin_proc_get_int(m_unmanagedStoredProc, AsGiven(name), out value).Check();
             return value;
         }
 
@@ -130,7 +134,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         public long GetBigInt(string name)
         {
             long value;
-            NativeMethods.ravelin_proc_get_long(m_unmanagedStoredProc, Upper(name), out value).Check();
+            NativeMethods.ravelin_proc_get_long(m_unmanagedStoredProc, AsGiven(name), out value).Check();
             return value;
         }
 
@@ -146,7 +150,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         public string GetClob(string name)
         {
             NativeText value;
-            NativeMethods.ravelin_proc_get_text(m_unmanagedStoredProc, Upper(name), out value).Check();
+            NativeMethods.ravelin_proc_get_text(m_unmanagedStoredProc, AsGiven(name), out value).Check();
             return value.ToString();
         }
 
@@ -160,7 +164,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         public ManagedMetaObject GetClobAsMetaObject(string name)
         {
             NativeHandle tree;
-            NativeMethods.ravelin_proc_get_tree(m_unmanagedStoredProc, Upper(name), out tree).Check();
+            NativeMethods.ravelin_proc_get_tree(m_unmanagedStoredProc, AsGiven(name), out tree).Check();
             return new ManagedMetaObject(tree);
         }
 
@@ -170,7 +174,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// <summary>The same as <see cref="__dtor"/>.</summary>
         public void Dispose() => __dtor();
 
-        // Not by the current culture: in Turkish, "id" would not find ID.
-        private static string Upper(string name) => NotNull(name, nameof(name)).ToUpperInvariant();
+        // The library looks for the name by the rule above, so that both languages find the same.
+        private static string AsGiven(string name) => NotNull(name, nameof(name));
     }
 }

@@ -115,6 +115,9 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         internal static extern Status ravelin_proc_find(string name, out NativeHandle proc);
 
         [DllImport(Library)]
+        internal static extern Status ravelin_proc_name(NativeHandle proc, out NativeText name);
+
+        [DllImport(Library)]
         internal static extern Status ravelin_proc_invoke(NativeHandle proc, out int result);
 
         [DllImport(Library)]

@@ -23,6 +23,10 @@ RAVELIN_ENTRY Status ravelin_proc_find(const char16_t* name, HeldProc** proc) {
     return guarded([&] { *proc = new HeldProc(StoredProc::getStoredProc(name)); });
 }
 
+RAVELIN_ENTRY Status ravelin_proc_name(const HeldProc* proc, Text* name) {
+    return guarded([&] { *name = lend(proc->ref->getName()); });
+}
+
 RAVELIN_ENTRY Status ravelin_proc_invoke(const HeldProc* proc, int* result) {
     return guarded([&] { *result = proc->ref->invoke(); });
 }
