@@ -176,11 +176,6 @@ Code Statement::fetch() {
     return ODBC_CALL(SQLFetch, m_handle);
 }
 
-Code Statement::getText(unsigned number, char16_t* buffer, Length bufferLength, Length* indicator) {
-    return ODBC_CALL(SQLGetData, m_handle, static_cast<SQLUSMALLINT>(number), SQL_C_WCHAR, buffer, bufferLength,
-                     indicator);
-}
-
 Code Statement::moreResults() {
     return ODBC_CALL(SQLMoreResults, m_handle);
 }

@@ -126,8 +126,6 @@ public:
 
     Code bindColumn(unsigned number, ValueType type, void* buffer, Length bufferLength, Length* indicator);
     Code fetch();
-    // The length and the indicator count bytes.
-    Code getText(unsigned number, char16_t* buffer, Length bufferLength, Length* indicator);
     Code moreResults();
 
     Code unbindColumns();

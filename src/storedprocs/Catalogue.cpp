@@ -156,8 +156,9 @@ std::map<std::u16string, std::string> implementations(Odbc::Statement& statement
     checkOdbc(statement.executeDirect("SELECT PROCNAME, IMPLEMENTATION FROM SYSIBM.SYSPROCEDURES"), What);
     NameColumn name;
     name.bind(statement, 1, What);
-    // A driver may fill the buffer to its last byte and leave the terminator out.
-    std::array<char, 255> text{};
+    // Room for the 254 characters of DB2's column in four bytes each. A driver may fill the buffer to its last byte
+    // and leave the terminator out.
+    std::array<char, 1024> text{};
     Odbc::Length indicator = 0;
     checkOdbc(statement.bindColumn(2, Odbc::ValueType::Char, text.data(), text.size(), &indicator), What);
     const auto isCut = [&] { return indicator >= static_cast<Odbc::Length>(text.size()); };
