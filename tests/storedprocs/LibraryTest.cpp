@@ -142,7 +142,12 @@ TEST_F(Library, NamesBeyondAsciiAreFoundByTheirCharactersThroughEveryCharacterSe
         {u"ÑANDÚ", u"ØSTER"},
         {u"ÿÿ", u"ÿ"},
     };
-    const std::string locale = std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "";
+    // The driver reads the locale as it connects.
+    struct Locale {
+        bool wasSet = std::getenv("LC_ALL") != nullptr;
+        std::string kept = wasSet ? std::getenv("LC_ALL") : "";
+        ~Locale() { wasSet ? ::setenv("LC_ALL", kept.c_str(), 1) : ::unsetenv("LC_ALL"); }
+    } const restored;
     for (const auto& [source, sourceLocale, holdsAnyCharacter] : sources) {
         restart();
         set(u"DBServer", std::u16string(source));
@@ -163,7 +168,6 @@ TEST_F(Library, NamesBeyondAsciiAreFoundByTheirCharactersThroughEveryCharacterSe
             EXPECT_FAILS(procedure(u"日本"), std::runtime_error, "Failed to find ?? stored procedure");
         }
     }
-    ::setenv("LC_ALL", locale.c_str(), 1);
 }
 
 TEST_F(Library, ANameIsFoundAsTheCatalogueHoldsItOrByItsUpperCase) {
