@@ -41,15 +41,21 @@ std::error_code writeAll(const Descriptor& file, std::string_view bytes) {
 }
 
 // By now the change is there for everyone to see, so a directory that cannot be synchronised is no reason to
-// tell the caller that nothing happened.
-void synchroniseDirectory(const Descriptor& directory) {
+// tell the caller that nothing happened. One that may be written but not read, as a drop box is to all but its
+// owner, cannot be opened to be synchronised: then its whole file system is, through `file`, a file in it.
+void synchroniseDirectory(const Descriptor& directory, const Descriptor& file) {
     if (const Descriptor handle{::openat(directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)})
         ::fsync(handle.get());
+    else if (errno == EACCES)
+        ::syncfs(file.get());
 }
 
+// With no file at hand on the directory's file system, every file system is synchronised instead.
 void synchroniseDirectory(const Path& directory) {
     if (const Descriptor handle{::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)})
         ::fsync(handle.get());
+    else if (errno == EACCES)
+        ::sync();
 }
 
 // The name shares nothing with the final one, so that a peer watching the folder never picks it up.
@@ -223,7 +229,7 @@ std::error_code replaceFile(const Path& path, std::string_view content, NewFileA
     if (error)
         ::unlinkat(folder.get(), temporary.c_str(), 0);
     else
-        synchroniseDirectory(folder);
+        synchroniseDirectory(folder, file);
     return error;
 }
 

@@ -4,6 +4,7 @@
 #include "streams/compression/CompressionStrategy.h"
 #include "streams/compression/ExpansionStrategy.h"
 #include "support/Sandbox.h"
+#include "support/Synchronised.h"
 #include "support/Trees.h"
 
 #include <chrono>
@@ -354,6 +355,28 @@ TEST_F(Calls, AWriteThatAPeersLinkRefusesSaysSo) {
               (std::set<std::string>{"written", Prefix + "createFile: Failed to write file: " + request +
                                                     ": the folder that holds it is a symbolic link"}));
     EXPECT_THAT(list("victim"), IsEmpty());
+}
+
+// A folder that the writer may fill but not list, as a drop box is to all but its owner, cannot be opened to be
+// synchronised; the document, and the folder made for it, are on disk all the same when the call returns.
+TEST_F(Calls, ADocumentIsOnDiskInAFolderThatTheWriterMayNotList) {
+    configure(u"RequestFolder", widePath("box"));
+    configure(u"Order", u""s);
+    std::filesystem::create_directories(path("box/E1"));
+    for (const char* folder : {"box", "box/E1"})
+        std::filesystem::permissions(path(folder), std::filesystem::perms{01333});
+    helper().setCallName(u"Order");
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
+        for (const auto& [stream, folders] : {std::pair("1", std::vector{"box/E1"}), {"2", {"box", "box/E2"}}}) {
+            useStream(stream);
+            synchronised.clear();
+            helper().createFile(helper().requestFileName(), tree("'request'"));
+            for (const char* folder : folders)
+                EXPECT_TRUE(isSynchronised(path(folder).c_str())) << folder;
+        }
+    }));
+    for (const char* folder : {"box/E1", "box/E2"})
+        EXPECT_EQ(shown(folder + "/Order_.in.xml"s), "'request'");
 }
 
 TEST_F(Calls, AKilledWriterLeavesTheOldDocumentOrTheNew) {
