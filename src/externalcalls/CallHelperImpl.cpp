@@ -70,14 +70,12 @@ std::string decrypted(const std::string& content) {
     return plain;
 }
 
-// The reason that the system gave, in plain words where the trouble was a link that the exchange folders refuse.
-std::string reason(const std::error_code& error) {
-    return error == std::errc::too_many_symbolic_link_levels ? "the folder that holds it is a symbolic link"
-                                                             : error.message();
+[[noreturn]] void failToWrite(const std::string& path, const std::error_code& error) {
+    fail("createFile: Failed to write file: " + path + ": " + error.message());
 }
 
-[[noreturn]] void failToWrite(const std::string& path, const std::error_code& error) {
-    fail("createFile: Failed to write file: " + path + ": " + reason(error));
+Ref<Value> document(const std::string& content) {
+    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(content)));
 }
 
 } // namespace
@@ -111,7 +109,7 @@ void CallHelperImpl::createFile(const std::string& path, Ref<Value> value) {
     if (const std::size_t end = path.find_last_of(Separators); end != path.npos && end != 0) {
         // Even dangling, the link would have its folder made in a place of the peer's choosing.
         if (Host::isLink(file.directory()))
-            failToWrite(path, std::make_error_code(std::errc::too_many_symbolic_link_levels));
+            failToWrite(path, Host::linkedFolder());
         PathUtilities::createDirectory(path.substr(0, end));
     }
 
@@ -133,7 +131,7 @@ Ref<Value> CallHelperImpl::readFile(const std::string& path) {
     std::string content;
     if (Host::readFile(Host::Path::fromAnsi(path), content, Host::Links::DoNotFollow))
         fail("readFile: Failed to read file: " + path);
-    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(content)));
+    return document(content);
 }
 
 void CallHelperImpl::setStreamId(Ref<Value> request, int which) {
@@ -164,9 +162,12 @@ std::string CallHelperImpl::responseFileName() const {
 Ref<Value> CallHelperImpl::collectResponses() {
     const std::string folder = streamFolder(m_responseFolder);
     const std::string pattern = folder + '*' + ResponseSuffix;
+    // Listed and read in the one folder that was checked, so that a link that a peer swaps in meanwhile leads
+    // nowhere.
+    Host::Folder responses;
     std::vector<std::u16string> names;
-    if (const std::error_code error = Host::findFiles(Host::widenAnsi(pattern), names, Host::Links::DoNotFollow))
-        fail("collectResponses: Failed to list files: " + pattern + ": " + reason(error));
+    if (const std::error_code error = responses.list(Host::widenAnsi(pattern), names, Host::Links::DoNotFollow))
+        fail("collectResponses: Failed to list files: " + pattern + ": " + error.message());
 
     Ref<Value> root = Structure::create();
     MetaObjectNavigatorImpl navigator;
@@ -178,8 +179,14 @@ Ref<Value> CallHelperImpl::collectResponses() {
         const std::optional<std::string> ansiName = Host::narrowAnsi(name);
         if (!ansiName)
             continue;
-        const Ref<Value> response = readFile(folder + *ansiName);
-        navigator.storeValue(metaObjectPath({}, folder + *ansiName), root, response, emptyElements);
+        // A response that has become a link since it was listed is passed over, as one listed as a link is.
+        std::string content;
+        if (const std::error_code error = responses.readFile(name, content);
+            error == std::errc::too_many_symbolic_link_levels)
+            continue;
+        else if (error)
+            fail("readFile: Failed to read file: " + folder + *ansiName);
+        navigator.storeValue(metaObjectPath({}, folder + *ansiName), root, document(content), emptyElements);
     }
     return root;
 }

@@ -4,9 +4,10 @@
 #include "host/SystemError.h"
 #include "host/Unicode.h"
 
-#include <filesystem>
+#include <memory>
 #include <set>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -16,6 +17,18 @@ namespace {
 std::error_code invalidPath() {
     return std::make_error_code(std::errc::invalid_argument);
 }
+
+class LinkedFolderCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "folder"; }
+    std::string message(int) const override { return "the folder that holds it is a symbolic link"; }
+};
+
+// Opening a pipe must not wait for a writer.
+constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+
+// Reads an open file whole, when it is a regular file.
+std::error_code readWhole(const Descriptor& file, std::string& content);
 
 std::error_code writeAll(const Descriptor& file, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -28,15 +41,21 @@ std::error_code writeAll(const Descriptor& file, std::string_view bytes) {
 }
 
 // By now the change is there for everyone to see, so a directory that cannot be synchronised is no reason to
-// tell the caller that nothing happened.
-void synchroniseDirectory(const Descriptor& directory) {
+// tell the caller that nothing happened. One that may be written but not read, as a drop box is to all but its
+// owner, cannot be opened to be synchronised: then its whole file system is, through `file`, a file in it.
+void synchroniseDirectory(const Descriptor& directory, const Descriptor& file) {
     if (const Descriptor handle{::openat(directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)})
         ::fsync(handle.get());
+    else if (errno == EACCES)
+        ::syncfs(file.get());
 }
 
+// With no file at hand on the directory's file system, every file system is synchronised instead.
 void synchroniseDirectory(const Path& directory) {
     if (const Descriptor handle{::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)})
         ::fsync(handle.get());
+    else if (errno == EACCES)
+        ::sync();
 }
 
 // The name shares nothing with the final one, so that a peer watching the folder never picks it up.
@@ -63,15 +82,22 @@ Path lastNamed(const Path& path) {
     return Path::fromNative(native.empty() ? "/" : std::move(native));
 }
 
-// The folder that holds the file, for naming the file within it. Needs no right to read the folder.
-Descriptor openFolder(const Path& path, Links links) {
+// The folder that holds the file, for naming the file within it. Needs no right to read the folder. What it is, is
+// told by the descriptor itself: a link that is not followed is opened as it stands, so that it is known for one
+// even when it is swapped for a folder at once, and what the system calls a loop is one above it.
+Descriptor openFolder(const Path& path, Links links, std::error_code& error) {
     const Path folder = lastNamed(path.directory());
-    Descriptor handle(
-        ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | (links == Links::DoNotFollow ? O_NOFOLLOW : 0)));
-    // A link that is not followed is no directory to the system, but it is a link to the caller.
-    if (!handle && errno == ENOTDIR && links == Links::DoNotFollow && isLink(folder))
-        errno = ELOOP;
-    return handle;
+    Descriptor handle(::open(folder.c_str(), O_PATH | O_CLOEXEC | (links == Links::DoNotFollow ? O_NOFOLLOW : 0)));
+    struct stat status {};
+    if (!handle || ::fstat(handle.get(), &status) != 0)
+        error = lastError();
+    else if (S_ISLNK(status.st_mode))
+        error = linkedFolder();
+    else if (!S_ISDIR(status.st_mode))
+        error = std::make_error_code(std::errc::not_a_directory);
+    else
+        return handle;
+    return Descriptor(-1);
 }
 
 std::error_code inheritAccess(const Descriptor& file, const struct stat& earlier) {
@@ -107,17 +133,27 @@ bool matches(std::u16string_view pattern, std::u16string_view name) {
 
 } // namespace
 
+std::error_code linkedFolder() {
+    static const LinkedFolderCategory category;
+    return {1, category};
+}
+
 std::error_code readFile(const Path& path, std::string& content, Links links) {
     if (!path.valid())
         return invalidPath();
-    // Opening a pipe must not wait for a writer.
-    constexpr int Flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
-    const Descriptor folder = links == Links::Follow ? Descriptor(-1) : openFolder(path, links);
+    std::error_code folderError;
+    const Descriptor folder = links == Links::Follow ? Descriptor(-1) : openFolder(path, links, folderError);
     if (links == Links::DoNotFollow && !folder)
-        return lastError();
-    const Descriptor file(links == Links::Follow
-                              ? ::open(path.c_str(), Flags)
-                              : ::openat(folder.get(), nameIn(path).c_str(), Flags | O_NOFOLLOW));
+        return folderError;
+    return readWhole(Descriptor(links == Links::Follow
+                                    ? ::open(path.c_str(), ReadFlags)
+                                    : ::openat(folder.get(), nameIn(path).c_str(), ReadFlags | O_NOFOLLOW)),
+                     content);
+}
+
+namespace {
+
+std::error_code readWhole(const Descriptor& file, std::string& content) {
     struct stat status {};
     if (!file || ::fstat(file.get(), &status) != 0)
         return lastError();
@@ -140,6 +176,8 @@ std::error_code readFile(const Path& path, std::string& content, Links links) {
     }
 }
 
+} // namespace
+
 std::vector<std::string_view> textLines(std::string_view content) {
     std::vector<std::string_view> lines;
     for (std::size_t end = 0; (end = content.find('\n')) != content.npos; content.remove_prefix(end + 1))
@@ -156,9 +194,10 @@ std::error_code replaceFile(const Path& path, std::string_view content, NewFileA
     const std::string name = nameIn(target);
     if (name.empty())
         return invalidPath();
-    const Descriptor folder = openFolder(target, links);
+    std::error_code folderError;
+    const Descriptor folder = openFolder(target, links, folderError);
     if (!folder)
-        return lastError();
+        return folderError;
 
     struct stat earlier {};
     bool exists =
@@ -190,7 +229,7 @@ std::error_code replaceFile(const Path& path, std::string_view content, NewFileA
     if (error)
         ::unlinkat(folder.get(), temporary.c_str(), 0);
     else
-        synchroniseDirectory(folder);
+        synchroniseDirectory(folder, file);
     return error;
 }
 
@@ -229,38 +268,75 @@ std::error_code createDirectories(const Path& path, std::size_t* failedLevel) {
 }
 
 std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16string>& names, Links links) {
+    return Folder().list(pattern, names, links);
+}
+
+std::error_code Folder::list(std::u16string_view pattern, std::vector<std::u16string>& names, Links links) {
+    m_handle.reset();
     const Path path = Path::fromWide(pattern);
     if (!path.valid())
         return invalidPath();
-    const bool followLinks = links == Links::Follow;
-    if (!followLinks && isLink(path.directory()))
-        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-    const std::u16string wanted = foldCase(pattern.substr(pattern.find_last_of(PathSeparators<char16_t>) + 1));
-
-    std::set<std::pair<std::u16string, std::u16string>> foldedAndSpelt;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(path.directory().native(), error), end; entry != end;
-         entry.increment(error)) {
-        const std::string native = entry->path().filename();
+    Descriptor folder = openFolder(path, links, error);
+    // A folder that is not there, or is a file, holds no files.
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+        return {};
+    if (error)
+        return error;
+    // The listing is of the folder that was opened and seen to be one, not of whatever its path names by now.
+    const int listing = ::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(listing < 0 ? nullptr : ::fdopendir(listing), ::closedir);
+    if (!entries) {
+        error = lastError();
+        if (listing >= 0)
+            ::close(listing);
+        return error;
+    }
+
+    const bool followLinks = links == Links::Follow;
+    const std::u16string wanted = foldCase(pattern.substr(pattern.find_last_of(PathSeparators<char16_t>) + 1));
+    std::set<std::pair<std::u16string, std::u16string>> foldedAndSpelt;
+    for (errno = 0; const dirent* entry = ::readdir(entries.get()); errno = 0) {
+        const std::string native = entry->d_name;
         // A name that is no UTF-8, or that does not lead back to this file, could only have the caller open
         // another; no caller can name the file, so it is not listed.
         std::u16string name;
         if (appendUtf16(name, native) != Utf8Status::Valid)
             continue;
         std::u16string folded = foldCase(name);
-        if (std::error_code ignored; !matches(wanted, folded) ||
-                                     Path::fromWide(u"/" + name).native() != '/' + native ||
-                                     entry->is_directory(ignored) || (!followLinks && entry->is_symlink(ignored)))
+        if (!matches(wanted, folded) || Path::fromWide(u"/" + name).native() != '/' + native)
+            continue;
+        // The entry's own type spares looking at the file, unless it tells nothing or is a link to follow.
+        bool directory = entry->d_type == DT_DIR;
+        bool link = entry->d_type == DT_LNK;
+        if (struct stat status{}; entry->d_type == DT_UNKNOWN || (link && followLinks)) {
+            const bool known =
+                ::fstatat(folder.get(), native.c_str(), &status, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+            directory = known && S_ISDIR(status.st_mode);
+            link = known && S_ISLNK(status.st_mode);
+        }
+        if (directory || (link && !followLinks))
             continue;
         foldedAndSpelt.emplace(std::move(folded), std::move(name));
     }
-    // A folder that is not there, or is a file, holds no files; one that cannot be read is a failure.
-    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
-        return error;
+    // A folder that cannot be read to its end is a failure.
+    if (errno != 0)
+        return lastError();
 
     for (const auto& [folded, name] : foldedAndSpelt)
         names.push_back(name);
+    m_handle.emplace(std::move(folder));
     return {};
+}
+
+std::error_code Folder::readFile(std::u16string_view name, std::string& content) const {
+    // A name that leads anywhere but into the folder is none that `list` gives.
+    const std::string native = Path::fromWide(u"/" + std::u16string(name)).native();
+    if (native.size() < 2 || native.find('/', 1) != native.npos)
+        return invalidPath();
+    if (!m_handle)
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    return readWhole(Descriptor(::openat(m_handle->get(), native.c_str() + 1, ReadFlags | O_NOFOLLOW)), content);
 }
 
 } // namespace Host

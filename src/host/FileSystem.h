@@ -1,8 +1,10 @@
 #pragma once
 
+#include "host/Descriptor.h"
 #include "host/Path.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,7 +16,12 @@ namespace Host {
 // followed; in a folder that others may write, a link would lead to a file of their choosing, so it is not.
 enum class Links { Follow, DoNotFollow };
 
-// Reads a regular file whole. Not following links, a link at its name or folder is `too_many_symbolic_link_levels`.
+// What a call that does not follow links gives for a folder of the file that is a symbolic link, dangling or not.
+// The system's own `too_many_symbolic_link_levels` is then a link at the file's name, or a loop of links above.
+std::error_code linkedFolder();
+
+// Reads a regular file whole. Not following links, a link at its name is `too_many_symbolic_link_levels`, and one
+// at its folder `linkedFolder()`.
 [[nodiscard]] std::error_code readFile(const Path& path, std::string& content, Links links = Links::Follow);
 
 // Splits a file's content as text mode does: at each LF, dropping a CR before it. The lines point into `content`.
@@ -24,7 +31,7 @@ std::vector<std::string_view> textLines(std::string_view content);
 enum class NewFileAccess { Default, OwnerOnly };
 
 // Gives a file new content, all or nothing, and has it on disk before returning. Not following links, a link at
-// the name is replaced by the file, and one at its folder is `too_many_symbolic_link_levels`.
+// the name is replaced by the file, and one at its folder is `linkedFolder()`.
 [[nodiscard]] std::error_code replaceFile(const Path& path, std::string_view content, NewFileAccess access,
                                           Links links = Links::Follow);
 
@@ -41,8 +48,24 @@ bool isLink(const Path& path);
 // Lists, in name order, the files whose names match the last component of `pattern`, where `*` and `?` are
 // wildcards and case is ignored. Directories are left out, and so are names that are no UTF-8 or that hold a `\`,
 // which no caller could give back. A directory that is missing, or is no directory, holds no files. Not following
-// links, names that are links are left out too, and a directory that is one is `too_many_symbolic_link_levels`.
+// links, names that are links are left out too, and a directory that is one is `linkedFolder()`.
 [[nodiscard]] std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16string>& names,
                                         Links links = Links::Follow);
+
+// A folder held open from the moment it is listed, so that the files read from it are in the folder that was
+// listed, whatever becomes of its path meanwhile.
+class Folder {
+public:
+    // As findFiles; a directory that is missing, or is no directory, is then held as one without files.
+    [[nodiscard]] std::error_code list(std::u16string_view pattern, std::vector<std::u16string>& names,
+                                       Links links);
+
+    // Reads a file by a name that `list` gave, as readFile does, but never through a link at the name, which is
+    // `too_many_symbolic_link_levels`.
+    [[nodiscard]] std::error_code readFile(std::u16string_view name, std::string& content) const;
+
+private:
+    std::optional<Descriptor> m_handle;
+};
 
 } // namespace Host

@@ -4,9 +4,16 @@
 #include "streams/compression/CompressionStrategy.h"
 #include "streams/compression/ExpansionStrategy.h"
 #include "support/Sandbox.h"
+#include "support/Synchronised.h"
 #include "support/Trees.h"
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
+
+#include <fcntl.h>
 
 using ExternalCalls::CallHelper;
 
@@ -39,6 +46,32 @@ Ref<Value> bigText(char16_t letter, std::size_t size) {
 }
 
 const std::string Prefix = "ExternalCalls::CallHelperImpl::";
+
+// What a peer does to swap a file for a link: the name is never missing, and is one or the other.
+void exchange(const std::string& one, const std::string& other) {
+    ASSERT_EQ(::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE), 0) << one;
+}
+
+// How often each outcome of `call`, the tree it gives or the text of its failure, came up in `seconds`.
+std::map<std::string, int> outcomes(double seconds, const std::function<std::string()>& call) {
+    std::map<std::string, int> counts;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+         std::chrono::steady_clock::now() < end;) {
+        try {
+            ++counts[call()];
+        } catch (const std::runtime_error& failure) {
+            ++counts[textOf(failure.what())];
+        }
+    }
+    return counts;
+}
+
+std::set<std::string> keysOf(const std::map<std::string, int>& counts) {
+    std::set<std::string> keys;
+    for (const auto& [key, count] : counts)
+        keys.insert(key);
+    return keys;
+}
 
 } // namespace
 
@@ -250,6 +283,100 @@ TEST_F(Calls, CollectingPassesOverLinksAmongTheResponses) {
     EXPECT_FAILS(helper().collectResponses(), std::runtime_error,
                  Prefix + "collectResponses: Failed to list files: " + path("out") +
                      "\\E8\\*.out.xml: the folder that holds it is a symbolic link");
+
+    // A loop of links above the folder is no link at it.
+    std::filesystem::create_directory(path("up"));
+    std::filesystem::create_symlink("loop", path("up/loop"));
+    configure(u"ResponseFolder", widePath("up/loop/out"));
+    useStream("8");
+    EXPECT_FAILS(helper().collectResponses(), std::runtime_error,
+                 Prefix + "collectResponses: Failed to list files: " + path("up/loop/out") +
+                     "\\E8\\*.out.xml: Too many levels of symbolic links");
+}
+
+// A peer swaps the stream's folder and a response for links as fast as it can. Collecting lists and reads only the
+// folder that it checked, and passes over a response that is a link when it comes to read it.
+TEST_F(Calls, CollectingReadsThroughNoLinkThatAPeerSwapsIn) {
+    configure(u"ResponseFolder", widePath("out"));
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
+        write("out/E7/Real_1.out.xml", "<a>real</a>");
+        std::filesystem::create_symlink("../private", path("out/E7.swap"));
+        write("out/E8/Flip_1.out.xml", "<a>flip</a>");
+        std::filesystem::create_symlink("../../private/Secret_1.out.xml", path("out/E8/.swap"));
+    }));
+    write("private/Secret_1.out.xml", "<a>secret</a>");
+    std::filesystem::permissions(path("private"), std::filesystem::perms::owner_all);
+
+    std::map<std::string, int> folders;
+    std::map<std::string, int> responses;
+    EXPECT_TRUE(repeatAsOrdinaryUserWhile(
+        [&] {
+            exchange(path("out/E7"), path("out/E7.swap"));
+            exchange(path("out/E8/Flip_1.out.xml"), path("out/E8/.swap"));
+        },
+        [&] {
+            for (const auto& [stream, counts] : {std::pair("7", &folders), {"8", &responses}})
+                *counts = outcomes(1, [&, stream = stream] {
+                    useStream(stream);
+                    return show(helper().collectResponses());
+                });
+        }));
+    EXPECT_EQ(keysOf(folders),
+              (std::set<std::string>{"{Real:[null,'real']}",
+                                     Prefix + "collectResponses: Failed to list files: " + path("out") +
+                                         "\\E7\\*.out.xml: the folder that holds it is a symbolic link"}));
+    EXPECT_EQ(keysOf(responses), (std::set<std::string>{"{Flip:[null,'flip']}", "{}"}));
+}
+
+// A peer swaps the stream's folder for a link as fast as it can: a request lands in the folder, or is refused with
+// the reason.
+TEST_F(Calls, AWriteThatAPeersLinkRefusesSaysSo) {
+    configure(u"RequestFolder", widePath("calls"));
+    configure(u"Order", u""s);
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
+        std::filesystem::create_directories(path("calls/E1"));
+        std::filesystem::create_directories(path("victim"));
+        std::filesystem::create_symlink("../victim", path("calls/E1.swap"));
+    }));
+    helper().setCallName(u"Order");
+    useStream("1");
+    helper().setSequence(1);
+    const std::string request = helper().requestFileName();
+
+    std::map<std::string, int> writes;
+    EXPECT_TRUE(repeatAsOrdinaryUserWhile([&] { exchange(path("calls/E1"), path("calls/E1.swap")); },
+                                          [&] {
+                                              writes = outcomes(1, [&] {
+                                                  helper().createFile(request, tree("'request'"));
+                                                  return "written"s;
+                                              });
+                                          }));
+    EXPECT_EQ(keysOf(writes),
+              (std::set<std::string>{"written", Prefix + "createFile: Failed to write file: " + request +
+                                                    ": the folder that holds it is a symbolic link"}));
+    EXPECT_THAT(list("victim"), IsEmpty());
+}
+
+// A folder that the writer may fill but not list, as a drop box is to all but its owner, cannot be opened to be
+// synchronised; the document, and the folder made for it, are on disk all the same when the call returns.
+TEST_F(Calls, ADocumentIsOnDiskInAFolderThatTheWriterMayNotList) {
+    configure(u"RequestFolder", widePath("box"));
+    configure(u"Order", u""s);
+    std::filesystem::create_directories(path("box/E1"));
+    for (const char* folder : {"box", "box/E1"})
+        std::filesystem::permissions(path(folder), std::filesystem::perms{01333});
+    helper().setCallName(u"Order");
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
+        for (const auto& [stream, folders] : {std::pair("1", std::vector{"box/E1"}), {"2", {"box", "box/E2"}}}) {
+            useStream(stream);
+            synchronised.clear();
+            helper().createFile(helper().requestFileName(), tree("'request'"));
+            for (const char* folder : folders)
+                EXPECT_TRUE(isSynchronised(path(folder).c_str())) << folder;
+        }
+    }));
+    for (const char* folder : {"box/E1", "box/E2"})
+        EXPECT_EQ(shown(folder + "/Order_.in.xml"s), "'request'");
 }
 
 TEST_F(Calls, AKilledWriterLeavesTheOldDocumentOrTheNew) {

@@ -86,24 +86,26 @@ TEST_F(FileSystem, NotFollowingLinksReplacesThemAndReadsNothingThroughThem) {
     fs::create_symlink("../missing", path("dangling"));
     const auto at = [&](const std::string& name) { return Path::fromAnsi(path(name)); };
     constexpr auto Loop = std::errc::too_many_symbolic_link_levels;
+    const std::error_code linked = linkedFolder();
 
     std::vector<std::u16string> names;
     EXPECT_FALSE(findFiles(widePath("shared/*.xml"), names, Links::DoNotFollow));
     EXPECT_THAT(names, ElementsAre(u"plain.xml"));
     // However the name is spelt: after a separator or a "." at its end the system would follow the link.
     for (const char* folder : {"linked/*", "dangling/*", "linked//*", "linked/./*"})
-        EXPECT_EQ(findFiles(widePath(folder), names, Links::DoNotFollow), Loop) << folder;
+        EXPECT_EQ(findFiles(widePath(folder), names, Links::DoNotFollow), linked) << folder;
 
     std::string content;
-    for (const char* name :
-         {"shared/link.xml", "shared/dangling.xml", "linked/file.xml", "linked//file.xml", "linked/./file.xml"})
+    for (const char* name : {"shared/link.xml", "shared/dangling.xml"})
         EXPECT_EQ(readFile(at(name), content, Links::DoNotFollow), Loop) << name;
+    for (const char* name : {"linked/file.xml", "linked//file.xml", "linked/./file.xml"})
+        EXPECT_EQ(readFile(at(name), content, Links::DoNotFollow), linked) << name;
     EXPECT_FALSE(readFile(at("shared/plain.xml"), content, Links::DoNotFollow));
     EXPECT_EQ(content, "plain");
 
     for (const char* name :
          {"linked/new.xml", "dangling/new.xml", "linked//new.xml", "linked/./new.xml", "dangling//new.xml"})
-        EXPECT_EQ(replaceFile(at(name), "ours", NewFileAccess::Default, Links::DoNotFollow), Loop) << name;
+        EXPECT_EQ(replaceFile(at(name), "ours", NewFileAccess::Default, Links::DoNotFollow), linked) << name;
     for (const char* name : {"shared/link.xml", "shared/dangling.xml"}) {
         EXPECT_FALSE(replaceFile(at(name), "ours", NewFileAccess::Default, Links::DoNotFollow)) << name;
         EXPECT_FALSE(fs::is_symlink(path(name))) << name;
@@ -111,4 +113,11 @@ TEST_F(FileSystem, NotFollowingLinksReplacesThemAndReadsNothingThroughThem) {
     }
     EXPECT_THAT(list("outside"), ElementsAre("file.xml"));
     EXPECT_EQ(read("outside/file.xml"), "theirs");
+
+    // A loop of links above the folder is the system's own failure, and no link at the folder.
+    fs::create_directory(path("up"));
+    fs::create_symlink("loop", path("up/loop"));
+    EXPECT_EQ(findFiles(widePath("up/loop/in/*"), names, Links::DoNotFollow), Loop);
+    EXPECT_EQ(readFile(at("up/loop/in/file.xml"), content, Links::DoNotFollow), Loop);
+    EXPECT_EQ(replaceFile(at("up/loop/in/file.xml"), "ours", NewFileAccess::Default, Links::DoNotFollow), Loop);
 }

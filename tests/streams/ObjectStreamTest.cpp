@@ -578,6 +578,34 @@ TEST_F(ObjectStream, ARefusedObjectLeavesNothingOnTheStream) {
                                   os.writeObject(u"c", data("'hello'"));
                               }),
               "(object\tns::Script\t\t1\n(bool\ta\t1)\n(object\tDataValues::TextValue\tc\t2\nT\t1\t5\thello)\n)\n");
+
+    // Nor is it taken for written, in a field or in an array: once mended, it is written whole.
+    std::string text;
+    const Ref<ns::Script> mended = makeRef<ns::Script>(Writing());
+    mended->writing = [&](OutputStream& os) {
+        os.write(u"a", true);
+        // While refused it holds itself, so that the half taken back must also be taken apart.
+        if (text.find('\0') != text.npos)
+            os.writeObject(u"self", mended);
+        os.write(u"t", text);
+    };
+    const Writing goingOn = [&](OutputStream& os) {
+        os.write(u"a", true);
+        text = "a\0b"s;
+        EXPECT_ANY_THROW(os.writeObject(u"b", mended));
+        os.arrayBegin(u"l", 1);
+        EXPECT_ANY_THROW(os.writeObject(u"0", mended));
+        text = "ok";
+        os.writeObject(u"0", mended);
+        os.arrayEnd();
+        os.writeObject(u"c", mended);
+    };
+    EXPECT_EQ(writtenInObject(Text, goingOn), "(object\tns::Script\t\t1\n(bool\ta\t1)\n(array\tl\t1\n"
+                                              "(object\tns::Script\t0\t2\n(bool\ta\t1)\n(str\tt\t2\tok)\n)\n)\n"
+                                              "(objref\tns::Script\tc\t2)\n)\n");
+    const std::string child = "{###classname:'ns::Script',a:1,t:'ok'}";
+    EXPECT_EQ(metaValue(writtenInObject(Meta, goingOn)),
+              "{###classname:'ns::Script',a:1,c:" + child + ",l:[" + child + "]}");
 }
 
 TEST_F(ObjectStream, AnObjectThatRunsOutOfMemoryLeavesNothingOnTheStream) {

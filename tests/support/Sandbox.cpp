@@ -111,16 +111,34 @@ std::vector<std::string> Sandbox::logEntries() const {
     return entries;
 }
 
+void Sandbox::becomeOrdinaryUser() const {
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(m_folder.c_str(), Nobody, Nobody), 0);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder))
+            ASSERT_EQ(::chown(entry.path().c_str(), Nobody, Nobody), 0);
+        ASSERT_EQ(::setuid(Nobody), 0);
+    }
+}
+
 bool Sandbox::runAsOrdinaryUser(const std::function<void()>& action) const {
     return succeeded(spawn([&] {
-        if (::geteuid() == 0) {
-            ASSERT_EQ(::chown(m_folder.c_str(), Nobody, Nobody), 0);
-            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder))
-                ASSERT_EQ(::chown(entry.path().c_str(), Nobody, Nobody), 0);
-            ASSERT_EQ(::setuid(Nobody), 0);
-        }
-        action();
+        becomeOrdinaryUser();
+        if (!testing::Test::HasFailure())
+            action();
     }));
+}
+
+bool Sandbox::repeatAsOrdinaryUserWhile(const std::function<void()>& action,
+                                        const std::function<void()>& meanwhile) const {
+    const pid_t child = spawn([&] {
+        becomeOrdinaryUser();
+        while (!testing::Test::HasFailure())
+            action();
+    });
+    meanwhile();
+    ::kill(child, SIGKILL);
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status);
 }
 
 bool Sandbox::runWithDiskFullAt(std::size_t bytes, const std::function<void()>& action) {

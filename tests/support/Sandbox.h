@@ -41,6 +41,9 @@ protected:
 
     // These run `action` in another process, and tell whether it got through without a failed expectation.
     bool runAsOrdinaryUser(const std::function<void()>& action) const;
+    // Repeats `action` as an ordinary user until `meanwhile`, run here, returns.
+    bool repeatAsOrdinaryUserWhile(const std::function<void()>& action,
+                                   const std::function<void()>& meanwhile) const;
     static bool runWithDiskFullAt(std::size_t bytes, const std::function<void()>& action);
     // With no more address space than is in use and `spareBytes`.
     static bool runWithSpareAddressSpace(std::size_t spareBytes, const std::function<void()>& action);
@@ -50,6 +53,8 @@ protected:
     static void killDuring(int microseconds, const std::function<void(int)>& action);
 
 private:
+    void becomeOrdinaryUser() const;
+
     std::string m_folder;
     std::string m_logPath;
     Host::Descriptor m_log;

@@ -110,7 +110,7 @@ private:
 } // namespace
 
 OutputMetaStreamImpl::~OutputMetaStreamImpl() {
-    m_objects.clear();
+    forgetObjects();
     try {
         TreeRelease::of(m_root);
     } catch (...) {
@@ -131,7 +131,7 @@ void OutputMetaStreamImpl::writeObject(Name name, Ref<const Serializable> object
         return;
     // A top-level object starts afresh, also after one that failed half-way and left its objects registered.
     if (m_level == 0) {
-        m_objects.clear();
+        forgetObjects();
         TreeRelease::of(m_root);
     }
     if (const auto known = m_objects.find(object.data()); known != m_objects.end()) {
@@ -140,20 +140,42 @@ void OutputMetaStreamImpl::writeObject(Name name, Ref<const Serializable> object
         return;
     }
 
-    const Ref<Value> structure = Structure::create();
+    Ref<Value> structure = Structure::create();
     structure->asStructure()->addAttribute(ClassNameAttribute, Scalar::create(fromUTF8(object->className())));
     if (m_level == 0)
         m_root = structure;
     else
         addField(name, structure);
     m_objects.emplace(object.data(), Written<Ref<Value>>{object, structure});
-    {
+    const std::size_t registered = m_registered.size();
+    m_registered.push_back(object.data());
+    try {
         const Limits::NestingGuard level(m_level);
         const NodeCursor::Scope fields(m_fields, structure);
         object->write(*this);
+    } catch (...) {
+        // A parent that goes on must not keep half an object, nor take it, or what it registered, for written:
+        // the same object written again would become a reference to the half.
+        if (m_level != 0)
+            takeBack(name, registered, std::move(structure));
+        throw;
     }
     if (m_level == 0)
         flush();
+}
+
+void OutputMetaStreamImpl::takeBack(Name name, std::size_t registered, Ref<Value> structure) {
+    if (Collection* array = m_fields.current()->asCollection())
+        array->resize(array->size() - 1);
+    else
+        m_fields.current()->asStructure()->removeAttribute(name);
+    for (; m_registered.size() > registered; m_registered.pop_back())
+        m_objects.erase(m_registered.back());
+    try {
+        TreeRelease::of(structure);
+    } catch (...) {
+        // Without the memory for the walk, a half that holds itself stays behind, as it does with any other owner.
+    }
 }
 
 void OutputMetaStreamImpl::writeClass(const std::string& className, std::uint16_t version) {
@@ -206,6 +228,11 @@ void OutputMetaStreamImpl::addField(Name name, Ref<Value> node) {
         current->asStructure()->addAttribute(name, std::move(node));
 }
 
+void OutputMetaStreamImpl::forgetObjects() {
+    m_objects.clear();
+    m_registered.clear();
+}
+
 void OutputMetaStreamImpl::checkInObject() const {
     ASSERTION_AS("m_currentMetaObject", m_fields.current());
     ASSERTION_AS("m_currentMetaObject->asStructure()", m_fields.current()->asStructure());
@@ -216,7 +243,7 @@ void OutputMetaStreamImpl::flush() {
         writeValue(m_root);
         dismantleTree();
     }
-    m_objects.clear();
+    forgetObjects();
 }
 
 // Objects that refer to each other make a tree that holds itself, which dropping the root would not free. Once

@@ -45,6 +45,8 @@ public:
 private:
     void writeNumber(Name name, long double value);
     void addField(Name name, Ref<MetaObjects::Value> node);
+    void takeBack(Name name, std::size_t registered, Ref<MetaObjects::Value> structure);
+    void forgetObjects();
     void checkInObject() const;
     void flush();
     void dismantleTree();
@@ -52,4 +54,5 @@ private:
     Ref<MetaObjects::Value> m_root;
     ObjectStreams::NodeCursor m_fields; // At the structure or collection that takes the next field.
     WrittenObjects<Ref<MetaObjects::Value>> m_objects;
+    std::vector<const Serializable*> m_registered; // Those of m_objects, in the order they came.
 };
