@@ -3,12 +3,14 @@
 #include "configuration/Configuration.h"
 #include "cryptography/Blowfish.h"
 #include "cryptography/CornedBeef.h"
+#include "cryptography/CryptoOptions.h"
 #include "host/Ansi.h"
 #include "host/FileSystem.h"
 #include "metaobjects/MetaObjectNavigatorImpl.h"
 #include "metaobjects/Scalar.h"
 #include "metaobjects/Structure.h"
 #include "platform/PathUtilities.h"
+#include "platform/include/Limits.h"
 #include "platform/include/ProcessWide.h"
 #include "streams/compression/CompressionStrategy.h"
 #include "streams/compression/Envelope.h"
@@ -61,7 +63,10 @@ std::string compressed(const std::string& document) {
     return {envelope.begin(), envelope.end()};
 }
 
-std::string decrypted(const std::string& content) {
+std::string decrypted(std::string content) {
+    // A document may be large: one that is no cipher text is kept as it is, not copied.
+    if (!Cryptography::CryptoOptions::parseCipherHeader(content))
+        return content;
     std::string plain = CornedBeef::theInstance().decrypt(content);
     // An envelope may end in zero bytes, which Blowfish takes for padding. Any too many are ignored by the
     // expander.
@@ -131,9 +136,13 @@ void CallHelperImpl::createFile(const std::string& path, Ref<Value> value) {
 
 Ref<Value> CallHelperImpl::readFile(const std::string& path) {
     std::string content;
-    if (Host::readFile(Host::Path::fromAnsi(path), content, Host::Links::DoNotFollow))
-        fail("readFile: Failed to read file: " + path);
-    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(content)));
+    if (const std::error_code error =
+            Host::readFile(Host::Path::fromAnsi(path), content, Host::Links::DoNotFollow, Limits::MaxDocumentBytes))
+        fail("readFile: Failed to read file: " + path +
+             (error == std::errc::file_too_large
+                  ? ": more than " + std::to_string(Limits::MaxDocumentBytes) + " bytes"
+                  : std::string()));
+    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(std::move(content))));
 }
 
 void CallHelperImpl::setStreamId(Ref<Value> request, int which) {

@@ -4,6 +4,7 @@
 #include "host/SystemError.h"
 #include "host/Unicode.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 
@@ -105,9 +106,37 @@ bool matches(std::u16string_view pattern, std::u16string_view name) {
     return unmatched == pattern.npos || pattern.substr(unmatched) == u".*";
 }
 
+// The buffer grows by what the reads give, never by the size that the file had when opened: it may change meanwhile,
+// and a sparse file claims gigabytes that are nowhere. `expected`, that size, only saves the steps of a small file.
+std::error_code readToEnd(const Descriptor& file, std::size_t expected, std::string& content, std::size_t maxBytes) {
+    constexpr std::size_t FirstStep = std::size_t{1} << 16;
+    // The spare byte lets the read that finds the end go without growing the buffer, and tells a file beyond
+    // `maxBytes` from one that ends there.
+    const std::size_t largest = maxBytes < content.max_size() ? maxBytes + 1 : content.max_size();
+    content.clear();
+    for (std::size_t size = 0;;) {
+        if (size == content.size()) {
+            if (size == largest) {
+                content = std::string();
+                return std::make_error_code(std::errc::file_too_large);
+            }
+            const std::size_t step = size == 0 ? std::min(expected + 1, FirstStep) : size;
+            content.resize(size + std::min(step, largest - size));
+        }
+        const ssize_t count = TEMP_FAILURE_RETRY(::read(file.get(), content.data() + size, content.size() - size));
+        if (count < 0)
+            return lastError();
+        if (count == 0) {
+            content.resize(size);
+            return {};
+        }
+        size += static_cast<std::size_t>(count);
+    }
+}
+
 } // namespace
 
-std::error_code readFile(const Path& path, std::string& content, Links links) {
+std::error_code readFile(const Path& path, std::string& content, Links links, std::size_t maxBytes) {
     if (!path.valid())
         return invalidPath();
     // Opening a pipe must not wait for a writer.
@@ -124,20 +153,11 @@ std::error_code readFile(const Path& path, std::string& content, Links links) {
     if (!S_ISREG(status.st_mode))
         return invalidPath();
 
-    // The spare byte lets the read that finds the end go without growing the buffer.
-    content.resize(static_cast<std::size_t>(status.st_size) + 1);
-    for (std::size_t size = 0;;) {
-        if (size == content.size())
-            content.resize(size * 2);
-        const ssize_t count = TEMP_FAILURE_RETRY(::read(file.get(), content.data() + size, content.size() - size));
-        if (count < 0)
-            return lastError();
-        if (count == 0) {
-            content.resize(size);
-            return {};
-        }
-        size += static_cast<std::size_t>(count);
+    if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
+        content = std::string();
+        return std::make_error_code(std::errc::file_too_large);
     }
+    return readToEnd(file, static_cast<std::size_t>(status.st_size), content, maxBytes);
 }
 
 std::vector<std::string_view> textLines(std::string_view content) {

@@ -3,6 +3,7 @@
 #include "host/Path.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -15,7 +16,10 @@ namespace Host {
 enum class Links { Follow, DoNotFollow };
 
 // Reads a regular file whole. Not following links, a link at its name or folder is `too_many_symbolic_link_levels`.
-[[nodiscard]] std::error_code readFile(const Path& path, std::string& content, Links links = Links::Follow);
+// A file of more than `maxBytes`, by its size or by what the reads give, is `file_too_large` and leaves `content`
+// empty; one that claims more is refused before anything is allocated.
+[[nodiscard]] std::error_code readFile(const Path& path, std::string& content, Links links = Links::Follow,
+                                       std::size_t maxBytes = SIZE_MAX);
 
 // Splits a file's content as text mode does: at each LF, dropping a CR before it. The lines point into `content`.
 std::vector<std::string_view> textLines(std::string_view content);
