@@ -21,6 +21,11 @@ inline constexpr std::size_t MaxEmptyElements = std::size_t{1} << 24;
 // of a name or a text, and so such a copy stays within about 200 MB.
 inline constexpr std::size_t MaxRepeatedVisits = std::size_t{1} << 20;
 
+// UTF-16 units of attribute names that one read of a fast meta-stream copies for references to attributes that it
+// has read before. Prevents a name of 65,535 characters, referred to again in a few bytes each time, from claiming
+// gigabytes: the copies of one read stay within 32 MiB.
+inline constexpr std::size_t MaxCopiedNameUnits = std::size_t{1} << 24;
+
 // Bytes that one envelope expands to. Prevents a small file from filling the memory.
 inline constexpr std::size_t MaxExpandedBytes = std::size_t{1} << 30;
 
@@ -45,6 +50,13 @@ inline void checkEmptyElements(std::size_t count, SourceLine where = SourceLine(
 inline void checkRepeatedVisits(std::size_t count, SourceLine where = SourceLine()) {
     if (count > MaxRepeatedVisits) [[unlikely]]
         throwStdRuntimeError("More than " + std::to_string(MaxRepeatedVisits) + " repeated visits to shared nodes",
+                             where);
+}
+
+inline void checkCopiedNameUnits(std::size_t count, SourceLine where = SourceLine()) {
+    if (count > MaxCopiedNameUnits) [[unlikely]]
+        throwStdRuntimeError("More than " + std::to_string(MaxCopiedNameUnits) +
+                                 " characters of names copied for references to attributes",
                              where);
 }
 
