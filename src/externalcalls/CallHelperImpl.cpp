@@ -142,7 +142,9 @@ Ref<Value> CallHelperImpl::readFile(const std::string& path) {
              (error == std::errc::file_too_large
                   ? ": more than " + std::to_string(Limits::MaxDocumentBytes) + " bytes"
                   : std::string()));
-    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(std::move(content))));
+    // What the document may build is bounded by what it takes on disk, not by what it expands to.
+    const std::size_t stored = content.size();
+    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(std::move(content))), stored);
 }
 
 void CallHelperImpl::setStreamId(Ref<Value> request, int which) {

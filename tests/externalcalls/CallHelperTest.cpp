@@ -330,3 +330,21 @@ TEST_F(Calls, AResponseBeyondTheLimitIsRefusedBeforeItIsRead) {
         })) << size;
     }
 }
+
+// Tens of kilobytes on disk that expand to millions of scalars: the file, as it is stored, bounds what it makes.
+TEST_F(Calls, AResponseMakesNoMoreNodesThanItsFileAllows) {
+    const std::string xml = "<c>\n" + repeated("<a />\n", 4000000) + "</c>\n";
+    std::vector<char> envelope;
+    CompressionStrategy::create(u"Zip")->compress(xml.data(), xml.size(), envelope);
+    const std::string compressed(envelope.begin(), envelope.end());
+    configure(u"ResponseFolder", widePath("out"));
+    useStream("1");
+    for (const std::string& stored : {compressed, Cryptography::CornedBeef::theInstance().encrypt(compressed)}) {
+        write("out/E1/Many_1.out.xml", stored);
+        EXPECT_TRUE(runWithSpareAddressSpace(std::size_t{1} << 30, [&] {
+            EXPECT_FAILS(helper().collectResponses(), std::runtime_error,
+                         "More than 2097152 nodes made from a document of " + std::to_string(stored.size()) +
+                             " bytes");
+        })) << stored.size();
+    }
+}

@@ -2,7 +2,9 @@
 
 #include "platform/include/ErrorMsg.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 // How far input may push the library. Passing a limit is an ordinary std::runtime_error.
 namespace Limits {
@@ -25,6 +27,15 @@ inline constexpr std::size_t MaxRepeatedVisits = std::size_t{1} << 20;
 // has read before. Prevents a name of 65,535 characters, referred to again in a few bytes each time, from claiming
 // gigabytes: the copies of one read stay within 32 MiB.
 inline constexpr std::size_t MaxCopiedNameUnits = std::size_t{1} << 24;
+
+// Nodes that one read of an XML document makes: structures, collections, pairs and scalars, while the empty elements
+// of a collection count against MaxEmptyElements. Past MaxNodesMade a read may make NodesMadePerSourceByte for each
+// byte of what it was read from, a document's file as it is stored, before it is decrypted or expanded. Prevents a
+// compressed document of kilobytes, or a few entities, from building gigabytes of tree at about 120 bytes a node; a
+// refused read gives no tree. XML as it stands needs four bytes or more for a node, so a document that is stored as
+// its XML is never refused, and an ordinary compressed one makes far fewer than 16 nodes a byte.
+inline constexpr std::size_t MaxNodesMade = std::size_t{1} << 21;
+inline constexpr std::size_t NodesMadePerSourceByte = 16;
 
 // Bytes that one envelope expands to. Prevents a small file from filling the memory.
 inline constexpr std::size_t MaxExpandedBytes = std::size_t{1} << 30;
@@ -93,6 +104,30 @@ public:
     }
 
 private:
+    std::size_t m_spent = 0;
+};
+
+// Counts the nodes of one read against MaxNodesMade, or NodesMadePerSourceByte for each byte of its source, whichever
+// allows more.
+class NodeBudget {
+public:
+    explicit NodeBudget(std::size_t sourceBytes)
+        : m_sourceBytes(sourceBytes),
+          m_allowed(std::max(MaxNodesMade, sourceBytes < SIZE_MAX / NodesMadePerSourceByte
+                                               ? sourceBytes * NodesMadePerSourceByte
+                                               : SIZE_MAX)) {}
+
+    // Throws once the nodes made pass what the source allows.
+    void spend(SourceLine where = SourceLine()) {
+        if (++m_spent > m_allowed) [[unlikely]]
+            throwStdRuntimeError("More than " + std::to_string(m_allowed) + " nodes made from a document of " +
+                                     std::to_string(m_sourceBytes) + " bytes",
+                                 where);
+    }
+
+private:
+    std::size_t m_sourceBytes;
+    std::size_t m_allowed;
     std::size_t m_spent = 0;
 };
 
