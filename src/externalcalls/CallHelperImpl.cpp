@@ -144,7 +144,8 @@ Ref<Value> CallHelperImpl::readFile(const std::string& path) {
                   : std::string()));
     // What the document may build is bounded by what it takes on disk, not by what it expands to.
     const std::size_t stored = content.size();
-    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(std::move(content))), stored);
+    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(std::move(content))),
+                                       stored);
 }
 
 void CallHelperImpl::setStreamId(Ref<Value> request, int which) {

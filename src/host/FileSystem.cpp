@@ -106,9 +106,11 @@ bool matches(std::u16string_view pattern, std::u16string_view name) {
     return unmatched == pattern.npos || pattern.substr(unmatched) == u".*";
 }
 
-// The buffer grows by what the reads give, never by the size that the file had when opened: it may change meanwhile,
-// and a sparse file claims gigabytes that are nowhere. `expected`, that size, only saves the steps of a small file.
-std::error_code readToEnd(const Descriptor& file, std::size_t expected, std::string& content, std::size_t maxBytes) {
+// The buffer grows by what the reads give, never by the size that the file had when opened: it may change
+// meanwhile, and a sparse file claims gigabytes that are nowhere. `expected`, that size, only saves the steps of a
+// small file.
+std::error_code readToEnd(const Descriptor& file, std::size_t expected, std::string& content,
+                          std::size_t maxBytes) {
     constexpr std::size_t FirstStep = std::size_t{1} << 16;
     // The spare byte lets the read that finds the end go without growing the buffer, and tells a file beyond
     // `maxBytes` from one that ends there.

@@ -319,8 +319,8 @@ TEST_F(Calls, AResponseBeyondTheLimitIsRefusedBeforeItIsRead) {
     configure(u"ResponseFolder", widePath("out"));
     useStream("1");
     write("out/E1/Small_1.out.xml", "<a>small</a>");
-    for (const std::uintmax_t size : {std::uintmax_t{Limits::MaxDocumentBytes} + 1, std::uintmax_t{3} << 30,
-                                      std::uintmax_t{100} << 30}) {
+    for (const std::uintmax_t size :
+         {std::uintmax_t{Limits::MaxDocumentBytes} + 1, std::uintmax_t{3} << 30, std::uintmax_t{100} << 30}) {
         write("out/E1/Big_1.out.xml", "");
         std::filesystem::resize_file(path("out/E1/Big_1.out.xml"), size);
         EXPECT_TRUE(runWithSpareAddressSpace(std::size_t{256} << 20, [&] {

@@ -67,7 +67,8 @@ std::string referringToOneLongName(std::size_t references, bool binary, bool asN
     const std::string shared = "(A" + id(2) + name(std::string(65535, 'n')) + "00)";
     // Every object but the attribute has an id only in WithRef.
     const auto own = [&](std::uint32_t value) { return asNeeded ? std::string() : u32(value); };
-    std::string body = std::string(binary ? "2000" : "2001") + "00000000" + (asNeeded ? "0002" : "0000") + "(S" + own(1);
+    std::string body =
+        std::string(binary ? "2000" : "2001") + "00000000" + (asNeeded ? "0002" : "0000") + "(S" + own(1);
     for (std::uint32_t i = 0; i <= references; ++i)
         body += "(A" + own(3 + 2 * i) + name(toHex(i, 4)) + "(S" + own(4 + 2 * i) +
                 (i == 0 ? shared : "(A" + id(2) + ')') + "))";

@@ -250,14 +250,14 @@ TEST_F(Xml, TheNodesOfOneReadAreBoundedByWhatItsDocumentWasStoredIn) {
     const std::string document = "<c>" + repeated("<a/><s/><c/><p><n/><n/></p>", Limits::MaxNodesMade / 4) + "</c>";
     const std::string refused = "More than 2097152 nodes made from a document of 131072 bytes";
     EXPECT_FAILS(XMLReader::create({})->read(document, Limits::MaxNodesMade / 16), std::runtime_error, refused);
-    for (const std::size_t stored : {Limits::MaxNodesMade / 16 + 1, document.size()})
-        EXPECT_EQ(XMLReader::create({})->read(document, stored)->asCollection()->size(), Limits::MaxNodesMade)
-            << stored;
+    EXPECT_EQ(XMLReader::create({})->read(document, Limits::MaxNodesMade / 16 + 1)->asCollection()->size(),
+              Limits::MaxNodesMade);
     // As it stands, XML needs four bytes for a node.
     EXPECT_EQ(parsed(document)->asCollection()->size(), Limits::MaxNodesMade);
 
     // Empty places are counted apart, and cost little.
-    EXPECT_EQ(XMLReader::create({})->read("<c>" + repeated("<n/>", 2 * Limits::MaxNodesMade) + "</c>", 0)
+    EXPECT_EQ(XMLReader::create({})
+                  ->read("<c>" + repeated("<n/>", 2 * Limits::MaxNodesMade) + "</c>", 0)
                   ->asCollection()
                   ->size(),
               2 * Limits::MaxNodesMade);
