@@ -3,12 +3,14 @@
 #include "configuration/Configuration.h"
 #include "cryptography/Blowfish.h"
 #include "cryptography/CornedBeef.h"
+#include "cryptography/CryptoOptions.h"
 #include "host/Ansi.h"
 #include "host/FileSystem.h"
 #include "metaobjects/MetaObjectNavigatorImpl.h"
 #include "metaobjects/Scalar.h"
 #include "metaobjects/Structure.h"
 #include "platform/PathUtilities.h"
+#include "platform/include/Limits.h"
 #include "platform/include/ProcessWide.h"
 #include "streams/compression/CompressionStrategy.h"
 #include "streams/compression/Envelope.h"
@@ -61,7 +63,10 @@ std::string compressed(const std::string& document) {
     return {envelope.begin(), envelope.end()};
 }
 
-std::string decrypted(const std::string& content) {
+std::string decrypted(std::string content) {
+    // A document may be large: one that is no cipher text is kept as it is, not copied.
+    if (!Cryptography::CryptoOptions::parseCipherHeader(content))
+        return content;
     std::string plain = CornedBeef::theInstance().decrypt(content);
     // An envelope may end in zero bytes, which Blowfish takes for padding. Any too many are ignored by the
     // expander.
@@ -74,8 +79,16 @@ std::string decrypted(const std::string& content) {
     fail("createFile: Failed to write file: " + path + ": " + error.message());
 }
 
-Ref<Value> document(const std::string& content) {
-    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(content)));
+[[noreturn]] void failToRead(const std::string& path, const std::error_code& error) {
+    fail("readFile: Failed to read file: " + path +
+         (error == std::errc::file_too_large ? ": more than " + std::to_string(Limits::MaxDocumentBytes) + " bytes"
+                                             : std::string()));
+}
+
+Ref<Value> document(std::string content) {
+    // What the document may build is bounded by what it takes on disk, not by what it expands to.
+    const std::size_t stored = content.size();
+    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(std::move(content))), stored);
 }
 
 } // namespace
@@ -129,9 +142,10 @@ void CallHelperImpl::createFile(const std::string& path, Ref<Value> value) {
 
 Ref<Value> CallHelperImpl::readFile(const std::string& path) {
     std::string content;
-    if (Host::readFile(Host::Path::fromAnsi(path), content, Host::Links::DoNotFollow))
-        fail("readFile: Failed to read file: " + path);
-    return document(content);
+    if (const std::error_code error =
+            Host::readFile(Host::Path::fromAnsi(path), content, Host::Links::DoNotFollow, Limits::MaxDocumentBytes))
+        failToRead(path, error);
+    return document(std::move(content));
 }
 
 void CallHelperImpl::setStreamId(Ref<Value> request, int which) {
@@ -181,12 +195,13 @@ Ref<Value> CallHelperImpl::collectResponses() {
             continue;
         // A response that has become a link since it was listed is passed over, as one listed as a link is.
         std::string content;
-        if (const std::error_code error = responses.readFile(name, content);
+        if (const std::error_code error = responses.readFile(name, content, Limits::MaxDocumentBytes);
             error == std::errc::too_many_symbolic_link_levels)
             continue;
         else if (error)
-            fail("readFile: Failed to read file: " + folder + *ansiName);
-        navigator.storeValue(metaObjectPath({}, folder + *ansiName), root, document(content), emptyElements);
+            failToRead(folder + *ansiName, error);
+        navigator.storeValue(metaObjectPath({}, folder + *ansiName), root, document(std::move(content)),
+                             emptyElements);
     }
     return root;
 }

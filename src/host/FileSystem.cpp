@@ -4,6 +4,7 @@
 #include "host/SystemError.h"
 #include "host/Unicode.h"
 
+#include <cstdint>
 #include <memory>
 #include <set>
 
@@ -28,7 +29,7 @@ public:
 constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
 
 // Reads an open file whole, when it is a regular file.
-std::error_code readWhole(const Descriptor& file, std::string& content);
+std::error_code readWhole(const Descriptor& file, std::string& content, std::size_t maxBytes);
 
 std::error_code writeAll(const Descriptor& file, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -131,40 +132,25 @@ bool matches(std::u16string_view pattern, std::u16string_view name) {
     return unmatched == pattern.npos || pattern.substr(unmatched) == u".*";
 }
 
-} // namespace
-
-std::error_code linkedFolder() {
-    static const LinkedFolderCategory category;
-    return {1, category};
-}
-
-std::error_code readFile(const Path& path, std::string& content, Links links) {
-    if (!path.valid())
-        return invalidPath();
-    std::error_code folderError;
-    const Descriptor folder = links == Links::Follow ? Descriptor(-1) : openFolder(path, links, folderError);
-    if (links == Links::DoNotFollow && !folder)
-        return folderError;
-    return readWhole(Descriptor(links == Links::Follow
-                                    ? ::open(path.c_str(), ReadFlags)
-                                    : ::openat(folder.get(), nameIn(path).c_str(), ReadFlags | O_NOFOLLOW)),
-                     content);
-}
-
-namespace {
-
-std::error_code readWhole(const Descriptor& file, std::string& content) {
-    struct stat status {};
-    if (!file || ::fstat(file.get(), &status) != 0)
-        return lastError();
-    if (!S_ISREG(status.st_mode))
-        return invalidPath();
-
-    // The spare byte lets the read that finds the end go without growing the buffer.
-    content.resize(static_cast<std::size_t>(status.st_size) + 1);
+// The buffer grows by what the reads give, never by the size that the file had when opened: it may change
+// meanwhile, and a sparse file claims gigabytes that are nowhere. `expected`, that size, only saves the steps of a
+// small file.
+std::error_code readToEnd(const Descriptor& file, std::size_t expected, std::string& content,
+                          std::size_t maxBytes) {
+    constexpr std::size_t FirstStep = std::size_t{1} << 16;
+    // The spare byte lets the read that finds the end go without growing the buffer, and tells a file beyond
+    // `maxBytes` from one that ends there.
+    const std::size_t largest = maxBytes < content.max_size() ? maxBytes + 1 : content.max_size();
+    content.clear();
     for (std::size_t size = 0;;) {
-        if (size == content.size())
-            content.resize(size * 2);
+        if (size == content.size()) {
+            if (size == largest) {
+                content = std::string();
+                return std::make_error_code(std::errc::file_too_large);
+            }
+            const std::size_t step = size == 0 ? std::min(expected + 1, FirstStep) : size;
+            content.resize(size + std::min(step, largest - size));
+        }
         const ssize_t count = TEMP_FAILURE_RETRY(::read(file.get(), content.data() + size, content.size() - size));
         if (count < 0)
             return lastError();
@@ -174,6 +160,42 @@ std::error_code readWhole(const Descriptor& file, std::string& content) {
         }
         size += static_cast<std::size_t>(count);
     }
+}
+
+} // namespace
+
+std::error_code linkedFolder() {
+    static const LinkedFolderCategory category;
+    return {1, category};
+}
+
+std::error_code readFile(const Path& path, std::string& content, Links links, std::size_t maxBytes) {
+    if (!path.valid())
+        return invalidPath();
+    std::error_code folderError;
+    const Descriptor folder = links == Links::Follow ? Descriptor(-1) : openFolder(path, links, folderError);
+    if (links == Links::DoNotFollow && !folder)
+        return folderError;
+    return readWhole(Descriptor(links == Links::Follow
+                                    ? ::open(path.c_str(), ReadFlags)
+                                    : ::openat(folder.get(), nameIn(path).c_str(), ReadFlags | O_NOFOLLOW)),
+                     content, maxBytes);
+}
+
+namespace {
+
+std::error_code readWhole(const Descriptor& file, std::string& content, std::size_t maxBytes) {
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0)
+        return lastError();
+    if (!S_ISREG(status.st_mode))
+        return invalidPath();
+
+    if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
+        content = std::string();
+        return std::make_error_code(std::errc::file_too_large);
+    }
+    return readToEnd(file, static_cast<std::size_t>(status.st_size), content, maxBytes);
 }
 
 } // namespace
@@ -329,14 +351,15 @@ std::error_code Folder::list(std::u16string_view pattern, std::vector<std::u16st
     return {};
 }
 
-std::error_code Folder::readFile(std::u16string_view name, std::string& content) const {
+std::error_code Folder::readFile(std::u16string_view name, std::string& content, std::size_t maxBytes) const {
     // A name that leads anywhere but into the folder is none that `list` gives.
     const std::string native = Path::fromWide(u"/" + std::u16string(name)).native();
     if (native.size() < 2 || native.find('/', 1) != native.npos)
         return invalidPath();
     if (!m_handle)
         return std::make_error_code(std::errc::no_such_file_or_directory);
-    return readWhole(Descriptor(::openat(m_handle->get(), native.c_str() + 1, ReadFlags | O_NOFOLLOW)), content);
+    return readWhole(Descriptor(::openat(m_handle->get(), native.c_str() + 1, ReadFlags | O_NOFOLLOW)), content,
+                     maxBytes);
 }
 
 } // namespace Host

@@ -4,6 +4,7 @@
 #include "host/Path.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,10 @@ std::error_code linkedFolder();
 
 // Reads a regular file whole. Not following links, a link at its name is `too_many_symbolic_link_levels`, and one
 // at its folder `linkedFolder()`.
-[[nodiscard]] std::error_code readFile(const Path& path, std::string& content, Links links = Links::Follow);
+// A file of more than `maxBytes`, by its size or by what the reads give, is `file_too_large` and leaves `content`
+// empty; one that claims more is refused before anything is allocated.
+[[nodiscard]] std::error_code readFile(const Path& path, std::string& content, Links links = Links::Follow,
+                                       std::size_t maxBytes = SIZE_MAX);
 
 // Splits a file's content as text mode does: at each LF, dropping a CR before it. The lines point into `content`.
 std::vector<std::string_view> textLines(std::string_view content);
@@ -62,7 +66,8 @@ public:
 
     // Reads a file by a name that `list` gave, as readFile does, but never through a link at the name, which is
     // `too_many_symbolic_link_levels`.
-    [[nodiscard]] std::error_code readFile(std::u16string_view name, std::string& content) const;
+    [[nodiscard]] std::error_code readFile(std::u16string_view name, std::string& content,
+                                           std::size_t maxBytes = SIZE_MAX) const;
 
 private:
     std::optional<Descriptor> m_handle;

@@ -1,6 +1,7 @@
 #include "externalcalls/CallHelper.h"
 #include "cryptography/CornedBeef.h"
 #include "metaobjects/MetaObjectNavigator.h"
+#include "platform/include/Limits.h"
 #include "streams/compression/CompressionStrategy.h"
 #include "streams/compression/ExpansionStrategy.h"
 #include "support/Sandbox.h"
@@ -438,4 +439,39 @@ TEST_F(Calls, TheResponsesOfAStreamShareOneBudgetOfEmptyElements) {
     useStream("2");
     EXPECT_FAILS(helper().collectResponses(), MetaObjects::MetaObjectNavigator::MetaObjectNavigatorException,
                  EndsWith("bad index for Collection"));
+}
+
+// A peer may leave a sparse response, which claims gigabytes and takes nothing on disk.
+TEST_F(Calls, AResponseBeyondTheLimitIsRefusedBeforeItIsRead) {
+    configure(u"ResponseFolder", widePath("out"));
+    useStream("1");
+    write("out/E1/Small_1.out.xml", "<a>small</a>");
+    for (const std::uintmax_t size :
+         {std::uintmax_t{Limits::MaxDocumentBytes} + 1, std::uintmax_t{3} << 30, std::uintmax_t{100} << 30}) {
+        write("out/E1/Big_1.out.xml", "");
+        std::filesystem::resize_file(path("out/E1/Big_1.out.xml"), size);
+        EXPECT_TRUE(runWithSpareAddressSpace(std::size_t{256} << 20, [&] {
+            EXPECT_FAILS(helper().collectResponses(), std::runtime_error,
+                         Prefix + "readFile: Failed to read file: " + path("out") +
+                             "\\E1\\Big_1.out.xml: more than 1073741824 bytes");
+        })) << size;
+    }
+}
+
+// Tens of kilobytes on disk that expand to millions of scalars: the file, as it is stored, bounds what it makes.
+TEST_F(Calls, AResponseMakesNoMoreNodesThanItsFileAllows) {
+    const std::string xml = "<c>\n" + repeated("<a />\n", 4000000) + "</c>\n";
+    std::vector<char> envelope;
+    CompressionStrategy::create(u"Zip")->compress(xml.data(), xml.size(), envelope);
+    const std::string compressed(envelope.begin(), envelope.end());
+    configure(u"ResponseFolder", widePath("out"));
+    useStream("1");
+    for (const std::string& stored : {compressed, Cryptography::CornedBeef::theInstance().encrypt(compressed)}) {
+        write("out/E1/Many_1.out.xml", stored);
+        EXPECT_TRUE(runWithSpareAddressSpace(std::size_t{1} << 30, [&] {
+            EXPECT_FAILS(helper().collectResponses(), std::runtime_error,
+                         "More than 2097152 nodes made from a document of " + std::to_string(stored.size()) +
+                             " bytes");
+        })) << stored.size();
+    }
 }

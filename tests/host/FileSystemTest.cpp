@@ -1,5 +1,6 @@
 #include "host/FileSystem.h"
 #include "host/Ansi.h"
+#include "support/Memory.h"
 #include "support/Sandbox.h"
 
 #include <filesystem>
@@ -120,4 +121,30 @@ TEST_F(FileSystem, NotFollowingLinksReplacesThemAndReadsNothingThroughThem) {
     EXPECT_EQ(findFiles(widePath("up/loop/in/*"), names, Links::DoNotFollow), Loop);
     EXPECT_EQ(readFile(at("up/loop/in/file.xml"), content, Links::DoNotFollow), Loop);
     EXPECT_EQ(replaceFile(at("up/loop/in/file.xml"), "ours", NewFileAccess::Default, Links::DoNotFollow), Loop);
+}
+
+// The bound counts what the reads give: a file that the system calls empty may hold more, and a sparse one claims
+// what is nowhere.
+TEST_F(FileSystem, AFileBeyondItsBoundIsRefusedAndLeavesNothing) {
+    constexpr std::size_t Bound = 100000;
+    write("exact", std::string(Bound, 'x'));
+    write("over", std::string(Bound + 1, 'x'));
+    write("sparse", "");
+    fs::resize_file(path("sparse"), std::uintmax_t{100} << 30);
+    constexpr auto TooLarge = std::errc::file_too_large;
+    const std::tuple<std::string, std::size_t, std::error_code> cases[] = {
+        {path("exact"), Bound, {}},
+        {path("over"), Bound, make_error_code(TooLarge)},
+        {path("sparse"), Bound, make_error_code(TooLarge)},
+        {"/proc/self/maps", 10, make_error_code(TooLarge)},
+        {"/proc/self/maps", SIZE_MAX, {}},
+    };
+    for (const auto& [name, bound, expected] : cases) {
+        std::string content = "earlier";
+        // Nothing near the size that the sparse file claims is ever asked for.
+        const ShortOfMemory shortOfMemory(std::size_t{1} << 20);
+        EXPECT_EQ(readFile(Path::fromAnsi(name), content, Links::Follow, bound), expected) << name;
+        EXPECT_EQ(content.empty(), bool(expected)) << name;
+        EXPECT_TRUE(bound != Bound || expected || content == std::string(Bound, 'x')) << name;
+    }
 }

@@ -118,6 +118,35 @@ public class MetaObjectTests
         Assert.That(DocumentedExceptions("ManagedMetaObject.Create(System.String)"), Has.Member(exception.FullName));
     }
 
+    // Structures of which each after the first refers to the attribute of the first: a few bytes that copy its name.
+    private static string ReferringToOneLongName(int references)
+    {
+        var body = new System.Text.StringBuilder("0000(S00000001");
+        for (int i = 0; i <= references; i++)
+        {
+            string shared = i == 0 ? "(A00000002ffff" + new string('n', 65535) + "00)" : "(A00000002)";
+            body.Append("(A" + (3 + 2 * i).ToString("x8") + "0004" + i.ToString("x4") + "(S" + (4 + 2 * i).ToString("x8") + shared + "))");
+        }
+        body.Append(')');
+        return "2001" + (12 + body.Length).ToString("x8") + body;
+    }
+
+    [TestCase(256, null)]
+    [TestCase(257, "More than 16777216 characters of names copied for references to attributes")]
+    [TestCase(8000, "More than 16777216 characters of names copied for references to attributes")]
+    public void CopiesOfTheNameOfAnAttributeReferredToAgainAreLimited(int references, string refusal)
+    {
+        string stream = ReferringToOneLongName(references);
+        if (refusal == null)
+        {
+            // The writer writes each copy in full.
+            string written = ManagedMetaObject.Create(stream).ToFastMetaStream();
+            Assert.AreEqual(65535 * (references + 1), written.Length - written.Replace("n", "").Length);
+        }
+        else
+            Assert.That(MessageOf<ApplicationException>(() => ManagedMetaObject.Create(stream)), Is.StringEnding(refusal));
+    }
+
     [Test]
     public void ChildrenAreEnumeratedAndShareTheirTree()
     {

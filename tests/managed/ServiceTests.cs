@@ -116,6 +116,34 @@ public class ServiceTests
         Assert.That(File.Exists(PathOf("shared.xml")), Is.False);
     }
 
+    // Tens of kilobytes that expand to millions of scalars, in an envelope made here by its format.
+    [Test]
+    public void ADocumentMakesNoMoreNodesThanItsFileAllows()
+    {
+        var xml = new System.Text.StringBuilder("<c>\n");
+        for (int line = 0; line < 4000000; line++)
+            xml.Append("<a />\n");
+        byte[] content = System.Text.Encoding.ASCII.GetBytes(xml.Append("</c>\n").ToString());
+        var envelope = new MemoryStream();
+        // The magic, a length left unknown, and a zlib stream: its header, the deflate data, and Adler-32.
+        envelope.Write(System.Text.Encoding.ASCII.GetBytes("ZipAug00"), 0, 8);
+        envelope.Write(new byte[8], 0, 8);
+        envelope.Write(new byte[] { 0x78, 0x9c }, 0, 2);
+        using (var deflate = new System.IO.Compression.DeflateStream(envelope, System.IO.Compression.CompressionMode.Compress, true))
+            deflate.Write(content, 0, content.Length);
+        uint low = 1, high = 0;
+        foreach (byte value in content)
+        {
+            low = (low + value) % 65521;
+            high = (high + low) % 65521;
+        }
+        envelope.Write(new byte[] { (byte)(high >> 8), (byte)high, (byte)(low >> 8), (byte)low }, 0, 4);
+        File.WriteAllBytes(PathOf("many.xml"), envelope.ToArray());
+
+        Assert.That(MessageOf<ApplicationException>(() => ManagedCallHelper.ReadFile(PathOf("many.xml"))),
+                    Is.StringEnding("More than 2097152 nodes made from a document of " + envelope.Length + " bytes"));
+    }
+
     // The settings are read once in a process, so each form is written by a process of its own.
     [Test]
     public void EachFormThatAnotherProcessWritesIsRead()

@@ -48,6 +48,33 @@ Ref<Value> pairOfOne(Borrowed borrowed) {
                                        : Pair::create(std::move(node), other);
 }
 
+// A structure of structures, each of which after the first refers to the one attribute of the first, whose name is
+// 65,535 characters long. Each reference takes a few bytes, and copies the name.
+std::string referringToOneLongName(std::size_t references, bool binary, bool asNeeded) {
+    const auto u16 = [&](std::uint32_t value) {
+        return binary ? std::string{char(value & 0xFF), char(value >> 8)} : toHex(value, 4);
+    };
+    const auto u32 = [&](std::uint32_t value) {
+        return binary ? u16(value & 0xFFFF) + u16(value >> 16) : toHex(value, 8);
+    };
+    const auto id = [&](std::uint32_t value) { return asNeeded ? '#' + u32(value) : u32(value); };
+    const auto name = [&](const std::string& ascii) {
+        std::string units;
+        for (const char character : ascii)
+            units += binary ? std::string{character, '\0'} : std::string{character};
+        return u16(static_cast<std::uint32_t>(ascii.size())) + units;
+    };
+    const std::string shared = "(A" + id(2) + name(std::string(65535, 'n')) + "00)";
+    // Every object but the attribute has an id only in WithRef.
+    const auto own = [&](std::uint32_t value) { return asNeeded ? std::string() : u32(value); };
+    std::string body =
+        std::string(binary ? "2000" : "2001") + "00000000" + (asNeeded ? "0002" : "0000") + "(S" + own(1);
+    for (std::uint32_t i = 0; i <= references; ++i)
+        body += "(A" + own(3 + 2 * i) + name(toHex(i, 4)) + "(S" + own(4 + 2 * i) +
+                (i == 0 ? shared : "(A" + id(2) + ')') + "))";
+    return body + ')';
+}
+
 } // namespace
 
 TEST(FastMetaStream, WritesTheKnownBytes) {
@@ -215,6 +242,20 @@ TEST(FastMetaStream, KeepsToTheLimits) {
     }
     EXPECT_FAILS(read(noRef(hollow + ')')), std::runtime_error, TooManyEmptyElements);
     EXPECT_FAILS(written(wide, u"NoRef"), std::runtime_error, TooManyEmptyElements);
+}
+
+// 256 copies of the name are within the limit, 257 are not.
+TEST(FastMetaStream, CopiesOfTheNameOfAnAttributeReferredToAgainAreLimited) {
+    const std::string TooManyCopies = "More than 16777216 characters of names copied for references to attributes";
+    for (const auto& [binary, asNeeded] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        const Ref<Value> root = read(referringToOneLongName(256, binary, asNeeded));
+        const Ref<Value> last = root->asStructure()->getValue(u"0100");
+        ASSERT_TRUE(last) << binary << asNeeded;
+        EXPECT_TRUE(last->asStructure()->getAttribute(std::u16string(65535, u'n'))) << binary << asNeeded;
+        for (const std::size_t count : {257, 8000})
+            EXPECT_FAILS(read(referringToOneLongName(count, binary, asNeeded)), std::runtime_error, TooManyCopies)
+                << binary << asNeeded << count;
+    }
 }
 
 TEST(FastMetaStream, AStreamThatIsFlatOnTheWireMayDescribeAVeryDeepChain) {

@@ -1,5 +1,6 @@
 #include "host/Unicode.h"
 #include "metaobjects/ValueImpl.h"
+#include "platform/include/Limits.h"
 #include "streams/xml/XMLGenerator.h"
 #include "streams/xml/XMLReader.h"
 #include "support/Sandbox.h"
@@ -241,4 +242,23 @@ TEST_F(Xml, NestingIsLimitedInBothDirections) {
     EXPECT_FAILS(generated(Loop().root), std::runtime_error, TooDeep);
     for (const std::size_t levels : {1001, 100000})
         EXPECT_FAILS(parsed(repeated("<c>", levels) + repeated("</c>", levels)), std::runtime_error, TooDeep);
+}
+
+// A node takes a hundred times the bytes of its element, which an envelope may shrink a thousandfold: what a read
+// makes is bounded by what its document was stored in. Each kind of node counts, the collection too: 2^21 + 1 here.
+TEST_F(Xml, TheNodesOfOneReadAreBoundedByWhatItsDocumentWasStoredIn) {
+    const std::string document = "<c>" + repeated("<a/><s/><c/><p><n/><n/></p>", Limits::MaxNodesMade / 4) + "</c>";
+    const std::string refused = "More than 2097152 nodes made from a document of 131072 bytes";
+    EXPECT_FAILS(XMLReader::create({})->read(document, Limits::MaxNodesMade / 16), std::runtime_error, refused);
+    EXPECT_EQ(XMLReader::create({})->read(document, Limits::MaxNodesMade / 16 + 1)->asCollection()->size(),
+              Limits::MaxNodesMade);
+    // As it stands, XML needs four bytes for a node.
+    EXPECT_EQ(parsed(document)->asCollection()->size(), Limits::MaxNodesMade);
+
+    // Empty places are counted apart, and cost little.
+    EXPECT_EQ(XMLReader::create({})
+                  ->read("<c>" + repeated("<n/>", 2 * Limits::MaxNodesMade) + "</c>", 0)
+                  ->asCollection()
+                  ->size(),
+              2 * Limits::MaxNodesMade);
 }

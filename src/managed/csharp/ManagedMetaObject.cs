@@ -47,7 +47,8 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// </summary>
         /// <exception cref="ArgumentNullException"><paramref name="str"/> is null.</exception>
         /// <exception cref="ApplicationException">
-        /// The text has 3 characters or fewer, whatever it holds, or its stream or class path cannot be read.
+        /// The text has 3 characters or fewer, whatever it holds, or its stream or class path cannot be read, or the
+        /// stream passes a limit, such as copying more than 2^24 characters of names for references to attributes.
         /// </exception>
         /// <exception cref="SEHException">The stream or the mapping fails a native check.</exception>
         public static ManagedMetaObject Create(string str)

@@ -2,7 +2,9 @@
 
 #include "platform/include/ErrorMsg.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 // How far input may push the library. Passing a limit is an ordinary std::runtime_error.
 namespace Limits {
@@ -21,8 +23,27 @@ inline constexpr std::size_t MaxEmptyElements = std::size_t{1} << 24;
 // of a name or a text, and so such a copy stays within about 200 MB.
 inline constexpr std::size_t MaxRepeatedVisits = std::size_t{1} << 20;
 
+// UTF-16 units of attribute names that one read of a fast meta-stream copies for references to attributes that it
+// has read before. Prevents a name of 65,535 characters, referred to again in a few bytes each time, from claiming
+// gigabytes: the copies of one read stay within 32 MiB.
+inline constexpr std::size_t MaxCopiedNameUnits = std::size_t{1} << 24;
+
+// Nodes that one read of an XML document makes: structures, collections, pairs and scalars, while the empty
+// elements of a collection count against MaxEmptyElements. Past MaxNodesMade a read may make NodesMadePerSourceByte
+// for each byte of what it was read from, a document's file as it is stored, before it is decrypted or expanded.
+// Prevents a compressed document of kilobytes, or a few entities, from building gigabytes of tree at about 120
+// bytes a node; a refused read gives no tree. XML as it stands needs four bytes or more for a node, so a document
+// that is stored as its XML is never refused, and an ordinary compressed one makes far fewer than 16 nodes a byte.
+inline constexpr std::size_t MaxNodesMade = std::size_t{1} << 21;
+inline constexpr std::size_t NodesMadePerSourceByte = 16;
+
 // Bytes that one envelope expands to. Prevents a small file from filling the memory.
 inline constexpr std::size_t MaxExpandedBytes = std::size_t{1} << 30;
+
+// Bytes of one document file, as it lies on disk: at most what one envelope may expand to, so that its XML is
+// within that limit however it is stored. Prevents a sparse file, which takes nothing on disk, from claiming
+// gigabytes of memory; a larger one is refused before anything is read.
+inline constexpr std::size_t MaxDocumentBytes = MaxExpandedBytes;
 
 // Registry keys inside one another are bounded by Host::RegistryKey::MaxDepth, 512 as on Windows, which prevents a
 // stack overflow in every walk of the keys. It lives in host/, which cannot include this header.
@@ -40,6 +61,13 @@ inline void checkEmptyElements(std::size_t count, SourceLine where = SourceLine(
 inline void checkRepeatedVisits(std::size_t count, SourceLine where = SourceLine()) {
     if (count > MaxRepeatedVisits) [[unlikely]]
         throwStdRuntimeError("More than " + std::to_string(MaxRepeatedVisits) + " repeated visits to shared nodes",
+                             where);
+}
+
+inline void checkCopiedNameUnits(std::size_t count, SourceLine where = SourceLine()) {
+    if (count > MaxCopiedNameUnits) [[unlikely]]
+        throwStdRuntimeError("More than " + std::to_string(MaxCopiedNameUnits) +
+                                 " characters of names copied for references to attributes",
                              where);
 }
 
@@ -76,6 +104,30 @@ public:
     }
 
 private:
+    std::size_t m_spent = 0;
+};
+
+// Counts the nodes of one read against MaxNodesMade, or NodesMadePerSourceByte for each byte of its source,
+// whichever allows more.
+class NodeBudget {
+public:
+    explicit NodeBudget(std::size_t sourceBytes)
+        : m_sourceBytes(sourceBytes),
+          m_allowed(std::max(MaxNodesMade, sourceBytes < SIZE_MAX / NodesMadePerSourceByte
+                                               ? sourceBytes * NodesMadePerSourceByte
+                                               : SIZE_MAX)) {}
+
+    // Throws once the nodes made pass what the source allows.
+    void spend(SourceLine where = SourceLine()) {
+        if (++m_spent > m_allowed) [[unlikely]]
+            throwStdRuntimeError("More than " + std::to_string(m_allowed) + " nodes made from a document of " +
+                                     std::to_string(m_sourceBytes) + " bytes",
+                                 where);
+    }
+
+private:
+    std::size_t m_sourceBytes;
+    std::size_t m_allowed;
     std::size_t m_spent = 0;
 };
 

@@ -55,6 +55,7 @@ void FastMetaStreamReaderImpl::forgetObjects() {
     m_attributes.clear();
     m_referredTo.clear();
     m_emptyElements = 0;
+    m_copiedNameUnits = 0;
 }
 
 void FastMetaStreamReaderImpl::registerValue(Id id, const Ref<Value>& value) {
@@ -108,6 +109,11 @@ Ref<Attribute> FastMetaStreamReaderImpl::readAttribute() {
 
     const Id id = readId();
     const Ref<Attribute>* earlier = id != NoId ? m_attributes.find(static_cast<std::uint32_t>(id)) : nullptr;
+    // A reference of a few bytes copies the whole name.
+    if (earlier) {
+        m_copiedNameUnits += (*earlier)->name().size();
+        Limits::checkCopiedNameUnits(m_copiedNameUnits);
+    }
     Ref<Attribute> attribute = earlier ? makeRef<AttributeImpl>((*earlier)->name(), (*earlier)->value())
                                        : makeRef<AttributeImpl>(next<std::u16string>());
     if (!earlier) {

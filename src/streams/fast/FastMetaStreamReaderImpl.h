@@ -50,6 +50,7 @@ private:
     std::vector<Ref<MetaObjects::Value>> m_referredTo;
     unsigned m_depth = 0;
     std::size_t m_emptyElements = 0;
+    std::size_t m_copiedNameUnits = 0;
 };
 
 } // namespace MetaStream

@@ -65,7 +65,7 @@ void keepingError(std::exception_ptr& error, Step step) {
 
 } // namespace
 
-TreeBuilder::TreeBuilder() : m_frames(1) {}
+TreeBuilder::TreeBuilder(std::size_t sourceBytes) : m_frames(1), m_nodes(sourceBytes) {}
 
 Ref<Value> TreeBuilder::result() {
     if (m_frames.front().error)
@@ -111,8 +111,13 @@ void TreeBuilder::startElement(std::string_view name, Host::XmlAttributes attrib
         return;
     }
 
+    // A null makes no node: in a collection it is counted with the empty elements, and anywhere else it stands for
+    // nothing or is an error, as an unknown element is.
+    const Kind kind = kindOf(name);
+    if (kind < Kind::Null)
+        m_nodes.spend();
     Frame& frame = m_frames.emplace_back();
-    frame.kind = kindOf(name);
+    frame.kind = kind;
     ReferenceMask::appendUnmasked(frame.name, memberName, Context::Markup);
     keepingError(frame.error, [&] { beginNode(frame, attributes); });
 }

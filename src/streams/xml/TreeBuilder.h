@@ -16,9 +16,11 @@ namespace MetaObjects {
 // An element that makes no sense does not stop the parse. Its error travels up with the result instead, because a
 // document that is not well-formed must be reported as that, and because a pair with the wrong number of members
 // reads as empty whatever is in them.
+//
+// The nodes it makes are counted against what the document was stored in, and passing that limit ends the parse.
 class TreeBuilder final : public Host::XmlHandler {
 public:
-    TreeBuilder();
+    explicit TreeBuilder(std::size_t sourceBytes);
 
     // The value of the document element. Throws the first error.
     Ref<Value> result();
@@ -52,6 +54,7 @@ private:
     std::vector<Frame> m_frames;
     std::size_t m_ignoredLevels = 0; // Elements open inside a scalar, or inside one that stands for nothing.
     Limits::EmptyElementBudget m_emptyElements;
+    Limits::NodeBudget m_nodes;
 
     // The run of text under way: in a scalar the text itself, elsewhere only whether it is more than white space.
     std::string m_pendingText;

@@ -22,6 +22,10 @@ public:
     // Empty when the document element stands for no node. An error never gives part of a tree.
     virtual Ref<Value> read(const std::string& bytes) = 0;
     virtual Ref<Value> read(const std::u16string& text) = 0;
+
+    // The same for a document that was stored in `sourceBytes` before it was decrypted or expanded: they bound the
+    // nodes that it may make (Limits::NodeBudget), where the others take the document's own size.
+    virtual Ref<Value> read(const std::string& bytes, std::size_t sourceBytes) = 0;
 };
 
 [[noreturn]] void throwXMLReaderException(const std::string& text, SourceLine where = SourceLine());

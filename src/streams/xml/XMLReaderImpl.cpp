@@ -9,16 +9,20 @@ namespace MetaObjects {
 
 class XMLReaderImpl final : public XMLReader {
 public:
-    Ref<Value> read(const std::string& bytes) override { return parse(bytes, Host::XmlEncoding::FromDocument); }
+    Ref<Value> read(const std::string& bytes) override { return read(bytes, bytes.size()); }
     Ref<Value> read(const std::u16string& text) override {
-        return parse(Host::bytesOf(text), Host::XmlEncoding::Utf16LE);
+        const std::string_view bytes = Host::bytesOf(text);
+        return parse(bytes, Host::XmlEncoding::Utf16LE, bytes.size());
+    }
+    Ref<Value> read(const std::string& bytes, std::size_t sourceBytes) override {
+        return parse(bytes, Host::XmlEncoding::FromDocument, sourceBytes);
     }
 
 private:
-    static Ref<Value> parse(std::string_view document, Host::XmlEncoding encoding) {
+    static Ref<Value> parse(std::string_view document, Host::XmlEncoding encoding, std::size_t sourceBytes) {
         using ReferenceMask::Marks;
         const std::optional<std::string> masked = ReferenceMask::apply(document, Marks::Doubled);
-        TreeBuilder builder;
+        TreeBuilder builder(sourceBytes);
         const std::optional<Host::XmlError> error = Host::parseXml(masked ? *masked : document, encoding, builder);
         if (!error)
             return builder.result();
