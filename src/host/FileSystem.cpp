@@ -4,10 +4,13 @@
 #include "host/SystemError.h"
 #include "host/Unicode.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 
 namespace Host {
@@ -39,14 +42,44 @@ void synchroniseDirectory(const Path& directory) {
         ::fsync(handle.get());
 }
 
-// The name shares nothing with the final one, so that a peer watching the folder never picks it up.
-Descriptor createTemporary(const Descriptor& folder, mode_t mode, std::string& name) {
-    for (unsigned attempt = 0;; ++attempt) {
-        name = ".ravelin-" + std::to_string(::getpid()) + '-' + std::to_string(attempt) + ".tmp";
-        Descriptor file(::openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (file || errno != EEXIST)
-            return file;
+// Random names collide by chance almost never: this many taken ones mean that the randomness is broken.
+constexpr int TemporaryNameTries = 16;
+
+class TemporaryNameCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "temporary name"; }
+    std::string message(int) const override {
+        return "the " + std::to_string(TemporaryNameTries) +
+               " random names tried for a temporary file were all taken";
     }
+};
+
+std::error_code noTemporaryName() {
+    static const TemporaryNameCategory category;
+    return {1, category};
+}
+
+// The name shares nothing with the final one, so that a peer watching the folder never picks it up. Anyone may
+// read the writer's pid, so the rest of the name is random: names made in advance can neither slow the writer nor
+// keep it from writing.
+Descriptor createTemporary(const Descriptor& folder, mode_t mode, std::string& name, std::error_code& error) {
+    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
+        std::uint64_t random = 0;
+        if (TEMP_FAILURE_RETRY(::getrandom(&random, sizeof random, 0)) < 0) {
+            error = lastError();
+            return Descriptor(-1);
+        }
+        char digits[17];
+        std::snprintf(digits, sizeof digits, "%016" PRIx64, random);
+        name = ".ravelin-" + std::to_string(::getpid()) + '-' + digits + ".tmp";
+        Descriptor file(::openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (file || errno != EEXIST) {
+            error = file ? std::error_code() : lastError();
+            return file;
+        }
+    }
+    error = noTemporaryName();
+    return Descriptor(-1);
 }
 
 // The part of the path after its last separator.
@@ -175,12 +208,13 @@ std::error_code replaceFile(const Path& path, std::string_view content, NewFileA
         return lastError();
 
     std::string temporary;
+    std::error_code error;
     const mode_t mode = exists || access == NewFileAccess::OwnerOnly ? 0600 : 0666;
-    const Descriptor file = createTemporary(folder, mode, temporary);
+    const Descriptor file = createTemporary(folder, mode, temporary, error);
     if (!file)
-        return lastError();
+        return error;
 
-    std::error_code error = writeAll(file, content);
+    error = writeAll(file, content);
     if (!error && exists)
         error = inheritAccess(file, earlier);
     // Renaming replaces whatever stands at the name, a link too, and never writes through it.

@@ -25,6 +25,9 @@ enum class NewFileAccess { Default, OwnerOnly };
 
 // Gives a file new content, all or nothing, and has it on disk before returning. Not following links, a link at
 // the name is replaced by the file, and one at its folder is `too_many_symbolic_link_levels`.
+//
+// The content is written first to `.ravelin-<pid>-<16 random hex digits>.tmp` beside the file, which a writer that
+// is killed leaves behind.
 [[nodiscard]] std::error_code replaceFile(const Path& path, std::string_view content, NewFileAccess access,
                                           Links links = Links::Follow);
 
