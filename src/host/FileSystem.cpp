@@ -233,10 +233,10 @@ bool isLink(const Path& path) {
     return path.valid() && ::lstat(lastNamed(path).c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-std::error_code createDirectory(const Path& path) {
+std::error_code createDirectory(const Path& path, NewFolderAccess access) {
     if (!path.valid())
         return invalidPath();
-    if (::mkdir(path.c_str(), 0777) == 0) {
+    if (::mkdir(path.c_str(), access == NewFolderAccess::OwnerWrites ? 0755 : 0777) == 0) {
         synchroniseDirectory(Path::fromNative(path.native() + "/.."));
         return {};
     }
@@ -245,21 +245,21 @@ std::error_code createDirectory(const Path& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? std::error_code() : error;
 }
 
-std::error_code createDirectories(const Path& path, std::size_t* failedLevel) {
+std::error_code createDirectories(const Path& path, std::size_t* failedLevel, NewFolderAccess access) {
     if (failedLevel)
         *failedLevel = 0;
-    const std::error_code error = createDirectory(path);
+    const std::error_code error = createDirectory(path, access);
     // A path with no parent to make, like one whose only separator leads it, fails as it is.
     if (const std::size_t slash = path.native().rfind('/');
         error != std::errc::no_such_file_or_directory || slash == std::string::npos || slash == 0)
         return error;
-    if (const std::error_code parentError = createDirectories(path.directory(), failedLevel)) {
+    if (const std::error_code parentError = createDirectories(path.directory(), failedLevel, access)) {
         if (failedLevel)
             ++*failedLevel;
         return parentError;
     }
     // The parent is there now; a second missing parent is not chased again.
-    return createDirectory(path);
+    return createDirectory(path, access);
 }
 
 std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16string>& names, Links links) {

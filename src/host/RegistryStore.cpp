@@ -146,7 +146,8 @@ RegistryStatus RegistryStore::refresh() {
 RegistryStatus RegistryStore::change(const std::function<RegistryStatus::Code(RegistryKey&)>& edit) {
     // The file is replaced by every change, so the lock is taken on a file beside it, which stays.
     const Path file = m_file.resolved();
-    if (const std::error_code error = createDirectories(file.directory()))
+    // Whoever may write the folder may rename a file of their own over the registry, or plant its lock.
+    if (const std::error_code error = createDirectories(file.directory(), nullptr, NewFolderAccess::OwnerWrites))
         return ioFailure(error);
     const Descriptor lock = openLock(file);
     if (!lock || TEMP_FAILURE_RETRY(::flock(lock.get(), LOCK_EX)) != 0)

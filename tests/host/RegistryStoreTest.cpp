@@ -42,6 +42,16 @@ protected:
         ASSERT_EQ(store.setValue(path, name, RegistryData::text(text)).text, "");
     }
 
+    // Runs `action` in another process as `user`, and tells whether it succeeded.
+    static bool as(uid_t user, const std::function<bool()>& action) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(::setuid(user) == 0 && action() ? 0 : 1);
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
     RegistryStore store;
 };
 
@@ -269,14 +279,6 @@ TEST_F(RegistryStoreTest, AChangeThatMayNotWriteTheRegistryLeavesItsOwnerFreeToC
     if (::geteuid() != 0)
         GTEST_SKIP() << "NOT RUN: a registry owned by one user and changed by another needs two users, which only "
                         "root can become here (by setuid); this process is not root.";
-    const auto as = [](uid_t user, const std::function<bool()>& action) {
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(::setuid(user) == 0 && action() ? 0 : 1);
-        int status = 0;
-        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    };
     put(u"K", u"n", u"first");
     ASSERT_EQ(::chown(path("registry.reg").c_str(), Nobody, Nobody), 0);
     fs::permissions(path("registry.reg"), fs::perms{0644});
@@ -290,6 +292,34 @@ TEST_F(RegistryStoreTest, AChangeThatMayNotWriteTheRegistryLeavesItsOwnerFreeToC
     EXPECT_TRUE(
         as(Nobody, [] { return !RegistryStore().setValue(u"K", u"n", RegistryData::text(u"own")).failed(); }));
     EXPECT_EQ(bytes(u"K", u"n"), text(u"own"));
+}
+
+// Anyone who may write the registry's folder may rename a file of their own over the registry, or plant its lock.
+TEST_F(RegistryStoreTest, AFolderThatAChangeMakesOnlyItsOwnerMayWriteWhateverTheUmask) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "NOT RUN: whether another user can replace the registry needs a second user, which only "
+                        "root can become here (by setuid to nobody); this process is not root.";
+    const mode_t umask = ::umask(0);
+    RegistryStore deeper(Path::fromNative(path("made/deeper/registry.reg")));
+    EXPECT_EQ(deeper.createKey(u"K").text, "");
+    EXPECT_EQ(deeper.setValue(u"K", u"n", RegistryData::text(u"own")).text, "");
+    ::umask(umask);
+    for (const char* folder : {"made", "made/deeper"})
+        EXPECT_EQ(fs::status(path(folder)).permissions(), fs::perms{0755}) << folder;
+
+    fs::permissions(path(""), fs::perms{0755});
+    fs::create_directory(path("shared"));
+    fs::permissions(path("shared"), fs::perms{01777});
+    const std::string planted = path("shared/planted.reg");
+    EXPECT_TRUE(as(Nobody, [&] {
+        const Descriptor file(::open(planted.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+        const std::string content = Header + "[HKEY_LOCAL_MACHINE\\K]\n\"n\"=\"planted\"\n";
+        return file && ::write(file.get(), content.data(), content.size()) == ssize_t(content.size()) &&
+               ::rename(planted.c_str(), path("made/deeper/registry.reg").c_str()) != 0 && errno == EACCES;
+    }));
+    const RegistryKey* key = nullptr;
+    ASSERT_FALSE(deeper.open(u"K", key).failed());
+    EXPECT_EQ(key->values.at(foldCase(u"n")).data.bytes, text(u"own"));
 }
 
 TEST(RegistryData, TextEndsAtItsFirstNulAndAnOddLastByteIsAWholeUnit) {
