@@ -182,7 +182,8 @@ std::vector<std::string_view> textLines(std::string_view content) {
     return lines;
 }
 
-std::error_code replaceFile(const Path& path, std::string_view content, NewFileAccess access, Links links) {
+std::error_code replaceFile(const Path& path, std::string_view content, NewFileAccess access, Links links,
+                            const std::function<std::error_code()>& confirm) {
     if (!path.valid())
         return invalidPath();
     const Path target = links == Links::Follow ? path.resolved() : path;
@@ -217,9 +218,12 @@ std::error_code replaceFile(const Path& path, std::string_view content, NewFileA
     error = writeAll(file, content);
     if (!error && exists)
         error = inheritAccess(file, earlier);
+    if (!error && ::fsync(file.get()) != 0)
+        error = lastError();
+    if (!error && confirm)
+        error = confirm();
     // Renaming replaces whatever stands at the name, a link too, and never writes through it.
-    if (!error &&
-        (::fsync(file.get()) != 0 || ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0))
+    if (!error && ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0)
         error = lastError();
     if (error)
         ::unlinkat(folder.get(), temporary.c_str(), 0);

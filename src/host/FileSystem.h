@@ -3,6 +3,7 @@
 #include "host/Path.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -30,13 +31,13 @@ enum class NewFileAccess { Default, OwnerOnly };
 // The content is written first to `.ravelin-<pid>-<16 random hex digits>.tmp` beside the file, which a writer that
 // is killed leaves behind.
 [[nodiscard]] std::error_code replaceFile(const Path& path, std::string_view content, NewFileAccess access,
-                                          Links links = Links::Follow);
+                                          Links links = Links::Follow,
+                                          const std::function<std::error_code()>& confirm = {});
 
 // Whether the name is a symbolic link, whether it leads anywhere or not.
 bool isLink(const Path& path);
 
-// Who may write a directory that did not exist before, as far as the umask lets them. An existing one keeps its
-// mode.
+// Who may write a directory that did not exist before, within the umask. An existing one keeps its mode.
 enum class NewFolderAccess { Default, OwnerWrites };
 
 // Makes one directory. One that exists already is a success, a missing parent is `no_such_file_or_directory`.

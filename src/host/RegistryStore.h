@@ -1,9 +1,11 @@
 #pragma once
 
+#include "host/Descriptor.h"
 #include "host/Path.h"
 #include "host/RegistryKey.h"
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,7 +49,11 @@ private:
 
     RegistryStatus refresh();
     RegistryStatus change(const std::function<RegistryStatus::Code(RegistryKey& root)>& edit);
+    // The lock file that stands at `name` beside `file`, opened and locked by `deadline`.
+    RegistryStatus takeLock(const Path& file, const std::string& name,
+                            std::chrono::steady_clock::time_point deadline, std::optional<Descriptor>& lock) const;
     RegistryStatus ioFailure(const std::error_code& error) const;
+    RegistryStatus failure(RegistryStatus::Code code, const std::string& reason) const;
 
     Path m_file;
     std::optional<Stamp> m_trustedStamp;
