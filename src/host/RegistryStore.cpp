@@ -60,8 +60,15 @@ Descriptor openLock(const Path& registry) {
     const mode_t writers = exists ? file.st_mode & 0222 : 0200;
     const mode_t mode = writers | writers << 1;
     Descriptor lock(::open(name.c_str(), Flags | O_CREAT | O_EXCL, mode));
+    if (!lock && errno == EEXIST) {
+        Descriptor made(::open(name.c_str(), Flags));
+        // Removed again since another made it: the caller tries again.
+        if (!made && errno == ENOENT)
+            errno = EAGAIN;
+        return made;
+    }
     if (!lock)
-        return errno == EEXIST ? Descriptor(::open(name.c_str(), Flags)) : std::move(lock);
+        return lock;
     // Whoever may write the registry may lock it. Only root may give a file away, and the umask may have narrowed
     // the mode: what does not work leaves the lock to fewer writers, never to more.
     [[maybe_unused]] const bool given = !exists || ::fchown(lock.get(), file.st_uid, file.st_gid) == 0 ||
@@ -222,6 +229,8 @@ RegistryStatus RegistryStore::takeLock(const Path& file, const std::string& name
                            "its lock file " + name +
                                " is not a regular file owned by root, by the registry file's owner or by the user "
                                "of this process");
+        if (!candidate && error == std::errc::resource_unavailable_try_again)
+            continue;
         if (!candidate)
             return ioFailure(error);
 

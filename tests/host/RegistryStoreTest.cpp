@@ -216,6 +216,19 @@ TEST_F(RegistryStoreTest, ProcessesThatWriteAtOnceLoseNothing) {
             put(u"K", widenLatin1(std::to_string(process * 10 + i)), u"v");
     }));
     EXPECT_EQ(stored(u"K").values.size(), 60U);
+
+    // Nor when a cleaner of stale locks removes the lock file again and again.
+    std::fflush(nullptr);
+    const pid_t cleaner = ::fork();
+    if (cleaner == 0)
+        for (const std::string lock = path("registry.reg.lock");; ::usleep(300))
+            ::unlink(lock.c_str());
+    EXPECT_TRUE(runAtOnce(4, [&](int process) {
+        for (int i = 0; i < 25; ++i)
+            put(u"K", widenLatin1(std::to_string(100 + process * 25 + i)), u"v");
+    }));
+    stop(cleaner);
+    EXPECT_EQ(stored(u"K").values.size(), 160U);
 }
 
 TEST_F(RegistryStoreTest, AKilledWriterLeavesTheOldContentOrTheNew) {
