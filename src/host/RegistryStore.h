@@ -1,6 +1,5 @@
 #pragma once
 
-#include "host/Descriptor.h"
 #include "host/Path.h"
 #include "host/RegistryKey.h"
 
@@ -13,6 +12,8 @@
 #include <system_error>
 
 namespace Host {
+
+class Descriptor;
 
 // The outcome of a registry operation, under the numbers that Windows uses.
 struct [[nodiscard]] RegistryStatus {

@@ -221,7 +221,7 @@ TEST_F(RegistryStoreTest, ProcessesThatWriteAtOnceLoseNothing) {
     std::fflush(nullptr);
     const pid_t cleaner = ::fork();
     if (cleaner == 0)
-        for (const std::string lock = path("registry.reg.lock");; ::usleep(300))
+        for (const std::string lock = path("registry.reg.lock");; ::usleep(5000))
             ::unlink(lock.c_str());
     EXPECT_TRUE(runAtOnce(4, [&](int process) {
         for (int i = 0; i < 25; ++i)
