@@ -4,12 +4,15 @@
 #include "host/SystemError.h"
 #include "host/Unicode.h"
 
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <set>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 
 namespace Host {
@@ -59,14 +62,44 @@ void synchroniseDirectory(const Path& directory) {
         ::sync();
 }
 
-// The name shares nothing with the final one, so that a peer watching the folder never picks it up.
-Descriptor createTemporary(const Descriptor& folder, mode_t mode, std::string& name) {
-    for (unsigned attempt = 0;; ++attempt) {
-        name = ".ravelin-" + std::to_string(::getpid()) + '-' + std::to_string(attempt) + ".tmp";
-        Descriptor file(::openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (file || errno != EEXIST)
-            return file;
+// Random names collide by chance almost never: this many taken ones mean that the randomness is broken.
+constexpr int TemporaryNameTries = 16;
+
+class TemporaryNameCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "temporary name"; }
+    std::string message(int) const override {
+        return "the " + std::to_string(TemporaryNameTries) +
+               " random names tried for a temporary file were all taken";
     }
+};
+
+std::error_code noTemporaryName() {
+    static const TemporaryNameCategory category;
+    return {1, category};
+}
+
+// The name shares nothing with the final one, so that a peer watching the folder never picks it up. Anyone may
+// read the writer's pid, so the rest of the name is random: names made in advance can neither slow the writer nor
+// keep it from writing.
+Descriptor createTemporary(const Descriptor& folder, mode_t mode, std::string& name, std::error_code& error) {
+    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
+        std::uint64_t random = 0;
+        if (TEMP_FAILURE_RETRY(::getrandom(&random, sizeof random, 0)) < 0) {
+            error = lastError();
+            return Descriptor(-1);
+        }
+        char digits[17];
+        std::snprintf(digits, sizeof digits, "%016" PRIx64, random);
+        name = ".ravelin-" + std::to_string(::getpid()) + '-' + digits + ".tmp";
+        Descriptor file(::openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (file || errno != EEXIST) {
+            error = file ? std::error_code() : lastError();
+            return file;
+        }
+    }
+    error = noTemporaryName();
+    return Descriptor(-1);
 }
 
 // The part of the path after its last separator.
@@ -209,7 +242,8 @@ std::vector<std::string_view> textLines(std::string_view content) {
     return lines;
 }
 
-std::error_code replaceFile(const Path& path, std::string_view content, NewFileAccess access, Links links) {
+std::error_code replaceFile(const Path& path, std::string_view content, NewFileAccess access, Links links,
+                            const std::function<std::error_code()>& confirm) {
     if (!path.valid())
         return invalidPath();
     const Path target = links == Links::Follow ? path.resolved() : path;
@@ -236,17 +270,21 @@ std::error_code replaceFile(const Path& path, std::string_view content, NewFileA
         return lastError();
 
     std::string temporary;
+    std::error_code error;
     const mode_t mode = exists || access == NewFileAccess::OwnerOnly ? 0600 : 0666;
-    const Descriptor file = createTemporary(folder, mode, temporary);
+    const Descriptor file = createTemporary(folder, mode, temporary, error);
     if (!file)
-        return lastError();
+        return error;
 
-    std::error_code error = writeAll(file, content);
+    error = writeAll(file, content);
     if (!error && exists)
         error = inheritAccess(file, earlier);
+    if (!error && ::fsync(file.get()) != 0)
+        error = lastError();
+    if (!error && confirm)
+        error = confirm();
     // Renaming replaces whatever stands at the name, a link too, and never writes through it.
-    if (!error &&
-        (::fsync(file.get()) != 0 || ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0))
+    if (!error && ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0)
         error = lastError();
     if (error)
         ::unlinkat(folder.get(), temporary.c_str(), 0);
@@ -260,10 +298,10 @@ bool isLink(const Path& path) {
     return path.valid() && ::lstat(lastNamed(path).c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-std::error_code createDirectory(const Path& path) {
+std::error_code createDirectory(const Path& path, NewFolderAccess access) {
     if (!path.valid())
         return invalidPath();
-    if (::mkdir(path.c_str(), 0777) == 0) {
+    if (::mkdir(path.c_str(), access == NewFolderAccess::OwnerWrites ? 0755 : 0777) == 0) {
         synchroniseDirectory(Path::fromNative(path.native() + "/.."));
         return {};
     }
@@ -272,21 +310,21 @@ std::error_code createDirectory(const Path& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? std::error_code() : error;
 }
 
-std::error_code createDirectories(const Path& path, std::size_t* failedLevel) {
+std::error_code createDirectories(const Path& path, std::size_t* failedLevel, NewFolderAccess access) {
     if (failedLevel)
         *failedLevel = 0;
-    const std::error_code error = createDirectory(path);
+    const std::error_code error = createDirectory(path, access);
     // A path with no parent to make, like one whose only separator leads it, fails as it is.
     if (const std::size_t slash = path.native().rfind('/');
         error != std::errc::no_such_file_or_directory || slash == std::string::npos || slash == 0)
         return error;
-    if (const std::error_code parentError = createDirectories(path.directory(), failedLevel)) {
+    if (const std::error_code parentError = createDirectories(path.directory(), failedLevel, access)) {
         if (failedLevel)
             ++*failedLevel;
         return parentError;
     }
     // The parent is there now; a second missing parent is not chased again.
-    return createDirectory(path);
+    return createDirectory(path, access);
 }
 
 std::error_code findFiles(std::u16string_view pattern, std::vector<std::u16string>& names, Links links) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,19 +36,28 @@ std::vector<std::string_view> textLines(std::string_view content);
 enum class NewFileAccess { Default, OwnerOnly };
 
 // Gives a file new content, all or nothing, and has it on disk before returning. Not following links, a link at
-// the name is replaced by the file, and one at its folder is `linkedFolder()`.
+// the name is replaced by the file, and one at its folder is `linkedFolder()`. `confirm`, when given, is asked
+// just before the new content takes the name, and a failure that it returns calls the change off.
+//
+// The content is written first to `.ravelin-<pid>-<16 random hex digits>.tmp` beside the file, which a writer that
+// is killed leaves behind.
 [[nodiscard]] std::error_code replaceFile(const Path& path, std::string_view content, NewFileAccess access,
-                                          Links links = Links::Follow);
+                                          Links links = Links::Follow,
+                                          const std::function<std::error_code()>& confirm = {});
 
 // Whether the name is a symbolic link, whether it leads anywhere or not.
 bool isLink(const Path& path);
 
+// Who may write a directory that did not exist before, within the umask. An existing one keeps its mode.
+enum class NewFolderAccess { Default, OwnerWrites };
+
 // Makes one directory. One that exists already is a success, a missing parent is `no_such_file_or_directory`.
-[[nodiscard]] std::error_code createDirectory(const Path& path);
+[[nodiscard]] std::error_code createDirectory(const Path& path, NewFolderAccess access = NewFolderAccess::Default);
 
 // Makes a directory and every missing parent, each as `createDirectory` does. On failure `failedLevel`, when given,
 // tells how far above `path` lies the directory that could not be made: 0 for `path` itself, 1 for its parent.
-[[nodiscard]] std::error_code createDirectories(const Path& path, std::size_t* failedLevel = nullptr);
+[[nodiscard]] std::error_code createDirectories(const Path& path, std::size_t* failedLevel = nullptr,
+                                                NewFolderAccess access = NewFolderAccess::Default);
 
 // Lists, in name order, the files whose names match the last component of `pattern`, where `*` and `?` are
 // wildcards and case is ignored. Directories are left out, and so are names that are no UTF-8 or that hold a `\`,

@@ -5,7 +5,10 @@
 #include "host/RegistryFile.h"
 #include "host/SystemError.h"
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,6 +21,11 @@ constexpr std::u16string_view Machine = u"HKEY_LOCAL_MACHINE\\";
 
 // File times advance in steps, so a file changed this recently can change again without its stamp showing it.
 constexpr std::time_t SettlingSeconds = 2;
+
+// A change takes milliseconds, and a queue of them on a slow disk a few seconds. A lock held longer than this is
+// held by a process that is stuck, or that means to stall the registry, and a change that waits for it fails.
+constexpr std::chrono::seconds LockWait{10};
+constexpr std::chrono::milliseconds LongestPause{16};
 
 std::u16string below(std::u16string_view path) {
     return std::u16string(Machine).append(path);
@@ -37,7 +45,8 @@ RegistryStatus statusOf(RegistryStatus::Code code) {
 // registry.
 Descriptor openLock(const Path& registry) {
     const std::string name = registry.native() + ".lock";
-    constexpr int Flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
+    // Opening a FIFO must not wait for a reader.
+    constexpr int Flags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
     if (Descriptor lock(::open(name.c_str(), Flags)); lock || errno != ENOENT)
         return lock;
 
@@ -51,14 +60,36 @@ Descriptor openLock(const Path& registry) {
     const mode_t writers = exists ? file.st_mode & 0222 : 0200;
     const mode_t mode = writers | writers << 1;
     Descriptor lock(::open(name.c_str(), Flags | O_CREAT | O_EXCL, mode));
+    if (!lock && errno == EEXIST) {
+        Descriptor made(::open(name.c_str(), Flags));
+        // Removed again since another made it: the caller tries again.
+        if (!made && errno == ENOENT)
+            errno = EAGAIN;
+        return made;
+    }
     if (!lock)
-        return errno == EEXIST ? Descriptor(::open(name.c_str(), Flags)) : std::move(lock);
+        return lock;
     // Whoever may write the registry may lock it. Only root may give a file away, and the umask may have narrowed
     // the mode: what does not work leaves the lock to fewer writers, never to more.
     [[maybe_unused]] const bool given = !exists || ::fchown(lock.get(), file.st_uid, file.st_gid) == 0 ||
                                         ::fchown(lock.get(), static_cast<uid_t>(-1), file.st_gid) == 0;
     [[maybe_unused]] const bool widened = ::fchmod(lock.get(), mode) == 0;
     return lock;
+}
+
+// Whoever owns the lock file may hold it for good, so it must be one whom the registry trusts already.
+bool trusted(const struct stat& lock, const Path& registry) {
+    struct stat file {};
+    return S_ISREG(lock.st_mode) && (lock.st_uid == 0 || lock.st_uid == ::geteuid() ||
+                                     (::stat(registry.c_str(), &file) == 0 && lock.st_uid == file.st_uid));
+}
+
+// A lock file that was removed or replaced since it was opened locks nothing: another change may be under way.
+bool atItsName(const Descriptor& lock, const std::string& name) {
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(lock.get(), &held) == 0 && ::lstat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
 }
 
 } // namespace
@@ -146,30 +177,88 @@ RegistryStatus RegistryStore::refresh() {
 RegistryStatus RegistryStore::change(const std::function<RegistryStatus::Code(RegistryKey&)>& edit) {
     // The file is replaced by every change, so the lock is taken on a file beside it, which stays.
     const Path file = m_file.resolved();
-    if (const std::error_code error = createDirectories(file.directory()))
+    // Whoever may write the folder may rename a file of their own over the registry, or plant its lock.
+    if (const std::error_code error = createDirectories(file.directory(), nullptr, NewFolderAccess::OwnerWrites))
         return ioFailure(error);
-    const Descriptor lock = openLock(file);
-    if (!lock || TEMP_FAILURE_RETRY(::flock(lock.get(), LOCK_EX)) != 0)
-        return ioFailure(lastError());
+    const std::string lockName = file.native() + ".lock";
+    const auto deadline = std::chrono::steady_clock::now() + LockWait;
 
-    if (RegistryStatus status = refresh(); status.failed())
-        return status;
-    RegistryKey root = m_root;
-    if (const RegistryStatus::Code code = edit(root); code != RegistryStatus::Success)
-        return statusOf(code);
+    for (;;) {
+        std::optional<Descriptor> lock;
+        if (RegistryStatus status = takeLock(file, lockName, deadline, lock); status.failed())
+            return status;
+        if (RegistryStatus status = refresh(); status.failed())
+            return status;
+        RegistryKey root = m_root;
+        if (const RegistryStatus::Code code = edit(root); code != RegistryStatus::Success)
+            return statusOf(code);
 
-    std::string bytes = formatRegistryFile(root);
-    if (const std::error_code failure = replaceFile(m_file, bytes, NewFileAccess::OwnerOnly))
-        return ioFailure(failure);
-    m_root = std::move(root);
-    m_bytes = std::move(bytes);
-    m_trustedStamp.reset();
-    return {};
+        std::string bytes = formatRegistryFile(root);
+        bool lost = false;
+        const std::error_code failure = replaceFile(m_file, bytes, NewFileAccess::OwnerOnly, Links::Follow, [&] {
+            lost = !atItsName(*lock, lockName);
+            return lost ? std::make_error_code(std::errc::resource_unavailable_try_again) : std::error_code();
+        });
+        // The change is made again, under the lock that stands now, on what another change has left.
+        if (lost)
+            continue;
+        if (failure)
+            return ioFailure(failure);
+        m_root = std::move(root);
+        m_bytes = std::move(bytes);
+        m_trustedStamp.reset();
+        return {};
+    }
+}
+
+RegistryStatus RegistryStore::takeLock(const Path& file, const std::string& name,
+                                       std::chrono::steady_clock::time_point deadline,
+                                       std::optional<Descriptor>& lock) const {
+    const auto late = [&] { return std::chrono::steady_clock::now() >= deadline; };
+    const auto busy = [&] {
+        return failure(RegistryStatus::IoFailed, "its lock file " + name + " could not be taken within " +
+                                                     std::to_string(LockWait.count()) + " seconds");
+    };
+    while (!late()) {
+        Descriptor candidate = openLock(file);
+        const std::error_code error = lastError();
+        struct stat found {};
+        if (candidate ? ::fstat(candidate.get(), &found) != 0 || !trusted(found, file)
+                      : ::lstat(name.c_str(), &found) == 0 && !trusted(found, file))
+            return failure(RegistryStatus::AccessDenied,
+                           "its lock file " + name +
+                               " is not a regular file owned by root, by the registry file's owner or by the user "
+                               "of this process");
+        if (!candidate && error == std::errc::resource_unavailable_try_again)
+            continue;
+        if (!candidate)
+            return ioFailure(error);
+
+        for (std::chrono::milliseconds pause{1};
+             TEMP_FAILURE_RETRY(::flock(candidate.get(), LOCK_EX | LOCK_NB)) != 0;
+             pause = std::min(pause * 2, LongestPause)) {
+            if (errno != EWOULDBLOCK)
+                return ioFailure(lastError());
+            if (late())
+                return busy();
+            std::this_thread::sleep_for(pause);
+        }
+        // A lock file that was removed while this waited for it holds back none of the changes that come after.
+        if (atItsName(candidate, name)) {
+            lock.emplace(std::move(candidate));
+            return {};
+        }
+    }
+    return busy();
 }
 
 RegistryStatus RegistryStore::ioFailure(const std::error_code& error) const {
-    return {error == std::errc::permission_denied ? RegistryStatus::AccessDenied : RegistryStatus::IoFailed,
-            "The registry file " + m_file.native() + " cannot be used: " + error.message() + ".\r\n"};
+    return failure(error == std::errc::permission_denied ? RegistryStatus::AccessDenied : RegistryStatus::IoFailed,
+                   error.message());
+}
+
+RegistryStatus RegistryStore::failure(RegistryStatus::Code code, const std::string& reason) const {
+    return {code, "The registry file " + m_file.native() + " cannot be used: " + reason + ".\r\n"};
 }
 
 } // namespace Host

@@ -4,6 +4,7 @@
 #include "host/RegistryKey.h"
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 #include <system_error>
 
 namespace Host {
+
+class Descriptor;
 
 // The outcome of a registry operation, under the numbers that Windows uses.
 struct [[nodiscard]] RegistryStatus {
@@ -47,7 +50,11 @@ private:
 
     RegistryStatus refresh();
     RegistryStatus change(const std::function<RegistryStatus::Code(RegistryKey& root)>& edit);
+    // The lock file that stands at `name` beside `file`, opened and locked by `deadline`.
+    RegistryStatus takeLock(const Path& file, const std::string& name,
+                            std::chrono::steady_clock::time_point deadline, std::optional<Descriptor>& lock) const;
     RegistryStatus ioFailure(const std::error_code& error) const;
+    RegistryStatus failure(RegistryStatus::Code code, const std::string& reason) const;
 
     Path m_file;
     std::optional<Stamp> m_trustedStamp;

@@ -170,7 +170,9 @@ TEST_F(Settings, InAFileThatCannotBeReadOrUnderstoodFailEvenWithADefault) {
     write("registry.reg", readable);
     fs::permissions(path("registry.reg"), fs::perms::none);
     EXPECT_TRUE(runAsOrdinaryUser([&] { failsEveryCall(file + " cannot be used: Permission denied.\r\n"); }));
+    // That run left the lock file nobody's, and a change refuses a lock of a user whom it does not trust.
     fs::remove(path("registry.reg"));
+    fs::remove(path("registry.reg.lock"));
     fs::create_directory(path("registry.reg"));
     failsEveryCall(file + " cannot be used: Invalid argument.\r\n");
     EXPECT_THAT(list("registry.reg"), IsEmpty());

@@ -3,9 +3,13 @@
 #include "support/Memory.h"
 #include "support/Sandbox.h"
 
+#include <chrono>
 #include <filesystem>
 
+#include <fcntl.h>
+
 using namespace Host;
+using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 using FileSystem = Sandbox;
@@ -147,4 +151,30 @@ TEST_F(FileSystem, AFileBeyondItsBoundIsRefusedAndLeavesNothing) {
         EXPECT_EQ(content.empty(), bool(expected)) << name;
         EXPECT_TRUE(bound != Bound || expected || content == std::string(Bound, 'x')) << name;
     }
+}
+
+// Any user can read a writer's pid, and fill a folder where it writes with the names that it would try.
+TEST_F(FileSystem, NamesPlantedForAWritersTemporaryFilesDoNotSlowIt) {
+    const std::string shared = path("shared");
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms{01777});
+    const pid_t writer = ::getpid();
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
+        for (int attempt = 0; attempt < 100000; ++attempt) {
+            const std::string name =
+                shared + "/.ravelin-" + std::to_string(writer) + '-' + std::to_string(attempt) + ".tmp";
+            ASSERT_TRUE(Descriptor(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)));
+        }
+    }));
+    const auto writing = [&](const std::string& folder) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int round = 0; round < 30; ++round)
+            EXPECT_FALSE(replaceFile(Path::fromAnsi(path(folder + "/document.xml")), std::to_string(round),
+                                     NewFileAccess::Default));
+        EXPECT_EQ(read(folder + "/document.xml"), "29");
+        return std::chrono::steady_clock::now() - start;
+    };
+    fs::create_directory(path("empty"));
+    const auto unhindered = writing("empty");
+    EXPECT_LT(writing("shared"), 2 * unhindered + 200ms);
 }

@@ -6,9 +6,13 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -42,8 +46,49 @@ protected:
         ASSERT_EQ(store.setValue(path, name, RegistryData::text(text)).text, "");
     }
 
+    // Runs `action` in another process as `user`, and tells whether it succeeded.
+    static bool as(uid_t user, const std::function<bool()>& action) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(::setuid(user) == 0 && action() ? 0 : 1);
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // Runs `plant` as nobody in another process, which then stays, holding what it opened, until it is killed.
+    static pid_t plantedByNobody(const std::function<bool()>& plant) {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const char answer = ::setuid(Nobody) == 0 && plant() ? 'y' : 'n';
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], &answer, 1);
+            ::sleep(30);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char answer = 0;
+        EXPECT_EQ(::read(ready[0], &answer, 1), 1);
+        ::close(ready[0]);
+        EXPECT_EQ(answer, 'y');
+        return child;
+    }
+
+    // A change by hand, as one that takes the lock makes it: the file read whole, and a new one renamed over it.
+    void editByHand(const std::string& before, const std::string& section) const {
+        write("by-hand", before + section);
+        fs::rename(path("by-hand"), path("registry.reg"));
+    }
+
     RegistryStore store;
 };
+
+void stop(pid_t child) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
 
 std::string text(const std::u16string& value) {
     return std::string(bytesOf(value + u'\0'));
@@ -171,6 +216,19 @@ TEST_F(RegistryStoreTest, ProcessesThatWriteAtOnceLoseNothing) {
             put(u"K", widenLatin1(std::to_string(process * 10 + i)), u"v");
     }));
     EXPECT_EQ(stored(u"K").values.size(), 60U);
+
+    // Nor when a cleaner of stale locks removes the lock file again and again.
+    std::fflush(nullptr);
+    const pid_t cleaner = ::fork();
+    if (cleaner == 0)
+        for (const std::string lock = path("registry.reg.lock");; ::usleep(5000))
+            ::unlink(lock.c_str());
+    EXPECT_TRUE(runAtOnce(4, [&](int process) {
+        for (int i = 0; i < 25; ++i)
+            put(u"K", widenLatin1(std::to_string(100 + process * 25 + i)), u"v");
+    }));
+    stop(cleaner);
+    EXPECT_EQ(stored(u"K").values.size(), 160U);
 }
 
 TEST_F(RegistryStoreTest, AKilledWriterLeavesTheOldContentOrTheNew) {
@@ -269,14 +327,6 @@ TEST_F(RegistryStoreTest, AChangeThatMayNotWriteTheRegistryLeavesItsOwnerFreeToC
     if (::geteuid() != 0)
         GTEST_SKIP() << "NOT RUN: a registry owned by one user and changed by another needs two users, which only "
                         "root can become here (by setuid); this process is not root.";
-    const auto as = [](uid_t user, const std::function<bool()>& action) {
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(::setuid(user) == 0 && action() ? 0 : 1);
-        int status = 0;
-        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    };
     put(u"K", u"n", u"first");
     ASSERT_EQ(::chown(path("registry.reg").c_str(), Nobody, Nobody), 0);
     fs::permissions(path("registry.reg"), fs::perms{0644});
@@ -290,6 +340,169 @@ TEST_F(RegistryStoreTest, AChangeThatMayNotWriteTheRegistryLeavesItsOwnerFreeToC
     EXPECT_TRUE(
         as(Nobody, [] { return !RegistryStore().setValue(u"K", u"n", RegistryData::text(u"own")).failed(); }));
     EXPECT_EQ(bytes(u"K", u"n"), text(u"own"));
+}
+
+// A cleaner of stale locks removes an empty file that nobody writes. A change that waited on the lock file that it
+// removed, or that held it meanwhile, no longer holds the registry's lock, and must take it again.
+TEST_F(RegistryStoreTest, AChangeWhoseLockFileIsRemovedOrReplacedStartsAgainAndLosesNothing) {
+    const std::string lock = path("registry.reg.lock");
+    put(u"K", u"n", u"first");
+    const auto takeLock = [&] {
+        Descriptor held(::open(lock.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        EXPECT_EQ(::flock(held.get(), LOCK_EX), 0);
+        return held;
+    };
+    const auto changeAside = [&](const std::u16string& name, const std::u16string& value, int inherited) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(inherited);
+            ::_exit(RegistryStore().setValue(u"K", name, RegistryData::text(value)).failed() ? 1 : 0);
+        }
+        return child;
+    };
+    const auto succeeded = [](pid_t child) {
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && status == 0;
+    };
+
+    std::optional<Descriptor> removed(takeLock());
+    const pid_t waiter = changeAside(u"waited", u"1", removed->get());
+    std::this_thread::sleep_for(300ms);
+    fs::remove(lock);
+    {
+        const Descriptor current = takeLock();
+        const std::string before = read("registry.reg");
+        removed.reset();
+        // Going on under the removed lock, the waiting change would end now, and the change by hand undo it.
+        siginfo_t ended{};
+        for (int tick = 0; tick < 100 && ended.si_pid == 0; ++tick) {
+            std::this_thread::sleep_for(10ms);
+            ::waitid(P_PID, static_cast<id_t>(waiter), &ended, WEXITED | WNOHANG | WNOWAIT);
+        }
+        editByHand(before, "\n[HKEY_LOCAL_MACHINE\\ByHand]\n\"a\"=\"1\"\n");
+    }
+    EXPECT_TRUE(succeeded(waiter));
+
+    // Stopped once it makes its new file, the change holds the lock and has read the registry.
+    const Descriptor watch(::inotify_init1(IN_CLOEXEC));
+    ASSERT_GE(::inotify_add_watch(watch.get(), path("").c_str(), IN_CREATE), 0);
+    const pid_t holder = changeAside(u"held", std::u16string(2000000, u'h'), -1);
+    for (bool made = false; !made;) {
+        pollfd event{watch.get(), POLLIN, 0};
+        ASSERT_EQ(::poll(&event, 1, 5000), 1) << "the change made no new file";
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t size = ::read(watch.get(), buffer, sizeof buffer);
+        for (ssize_t at = 0; at < size;
+             at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(buffer + at)->len)
+            made = made ||
+                   std::string_view(reinterpret_cast<inotify_event*>(buffer + at)->name).starts_with(".ravelin-");
+    }
+    ::kill(holder, SIGSTOP);
+    ASSERT_EQ(bytes(u"K", u"held"), "") << "the change ended before it was stopped";
+    write("new.lock", "");
+    fs::rename(path("new.lock"), lock);
+    {
+        const Descriptor current = takeLock();
+        editByHand(read("registry.reg"), "\n[HKEY_LOCAL_MACHINE\\ByHand]\n\"b\"=\"2\"\n");
+    }
+    ::kill(holder, SIGCONT);
+    EXPECT_TRUE(succeeded(holder));
+
+    EXPECT_EQ(bytes(u"K", u"waited"), text(u"1"));
+    EXPECT_EQ(bytes(u"K", u"held").size(), 4000002U);
+    EXPECT_EQ(bytes(u"ByHand", u"a"), text(u"1"));
+    EXPECT_EQ(bytes(u"ByHand", u"b"), text(u"2"));
+}
+
+// Where others may make files beside the registry, as in a shared sticky folder, a lock file of theirs could stall
+// every change, or fail it with no word of why.
+TEST_F(RegistryStoreTest, ALockFileThatAnotherUserPlantedIsRefusedByName) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "NOT RUN: a lock file planted by another user needs a second user, which only root can "
+                        "become here (by setuid to nobody); this process is not root.";
+    const std::string lock = path("registry.reg.lock");
+    put(u"K", u"n", u"first");
+    fs::permissions(path(""), fs::perms{01777});
+    const std::pair<const char*, std::function<bool()>> plants[] = {
+        {"a FIFO", [&] { return ::mkfifo(lock.c_str(), 0666) == 0; }},
+        {"a file that it holds",
+         [&] {
+             const int file = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+             return file >= 0 && ::flock(file, LOCK_EX) == 0;
+         }},
+        {"a file that it alone may open",
+         [&] { return ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600) >= 0; }},
+        {"a symbolic link", [&] { return ::symlink("registry.reg", lock.c_str()) == 0; }},
+    };
+    for (const auto& [plant, planting] : plants) {
+        fs::remove(lock);
+        const pid_t planter = plantedByNobody(planting);
+        EXPECT_TRUE(runAtOnce(1, [&](int) {
+            ::alarm(5);
+            EXPECT_EQ(store.setValue(u"K", u"n", RegistryData::text(u"second")).text,
+                      "The registry file " + path("registry.reg") + " cannot be used: its lock file " + lock +
+                          " is not a regular file owned by root, by the registry file's owner or by the user of "
+                          "this process.\r\n");
+        })) << plant;
+        stop(planter);
+    }
+    EXPECT_EQ(bytes(u"K", u"n"), text(u"first"));
+}
+
+// Whoever may write the registry may hold its lock, and could hold it for good.
+TEST_F(RegistryStoreTest, AChangeGivesUpALockThatIsHeldTooLong) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "NOT RUN: a lock held by another user needs a second user, which only root can become here "
+                        "(by setuid to nobody); this process is not root.";
+    const std::string lock = path("registry.reg.lock");
+    put(u"K", u"n", u"first");
+    fs::permissions(path(""), fs::perms{0755});
+    fs::permissions(path("registry.reg"), fs::perms{0666});
+    fs::remove(lock);
+    put(u"K", u"n", u"anyone's");
+    const pid_t holder = plantedByNobody([&] {
+        const int file = ::open(lock.c_str(), O_WRONLY);
+        return file >= 0 && ::flock(file, LOCK_EX) == 0;
+    });
+    EXPECT_TRUE(runAtOnce(1, [&](int) {
+        ::alarm(20);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(store.setValue(u"K", u"n", RegistryData::text(u"late")).text,
+                  "The registry file " + path("registry.reg") + " cannot be used: its lock file " + lock +
+                      " could not be taken within 10 seconds.\r\n");
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 10s);
+    }));
+    stop(holder);
+    EXPECT_EQ(bytes(u"K", u"n"), text(u"anyone's"));
+}
+
+// Anyone who may write the registry's folder may rename a file of their own over the registry, or plant its lock.
+TEST_F(RegistryStoreTest, AFolderThatAChangeMakesOnlyItsOwnerMayWriteWhateverTheUmask) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "NOT RUN: whether another user can replace the registry needs a second user, which only "
+                        "root can become here (by setuid to nobody); this process is not root.";
+    const mode_t umask = ::umask(0);
+    RegistryStore deeper(Path::fromNative(path("made/deeper/registry.reg")));
+    EXPECT_EQ(deeper.createKey(u"K").text, "");
+    EXPECT_EQ(deeper.setValue(u"K", u"n", RegistryData::text(u"own")).text, "");
+    ::umask(umask);
+    for (const char* folder : {"made", "made/deeper"})
+        EXPECT_EQ(fs::status(path(folder)).permissions(), fs::perms{0755}) << folder;
+
+    fs::permissions(path(""), fs::perms{0755});
+    fs::create_directory(path("shared"));
+    fs::permissions(path("shared"), fs::perms{01777});
+    const std::string planted = path("shared/planted.reg");
+    EXPECT_TRUE(as(Nobody, [&] {
+        const Descriptor file(::open(planted.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+        const std::string content = Header + "[HKEY_LOCAL_MACHINE\\K]\n\"n\"=\"planted\"\n";
+        return file && ::write(file.get(), content.data(), content.size()) == ssize_t(content.size()) &&
+               ::rename(planted.c_str(), path("made/deeper/registry.reg").c_str()) != 0 && errno == EACCES;
+    }));
+    const RegistryKey* key = nullptr;
+    ASSERT_FALSE(deeper.open(u"K", key).failed());
+    EXPECT_EQ(key->values.at(foldCase(u"n")).data.bytes, text(u"own"));
 }
 
 TEST(RegistryData, TextEndsAtItsFirstNulAndAnOddLastByteIsAWholeUnit) {
