@@ -34,6 +34,25 @@ StoredProcImpl::Invocation::Invocation(StoredProcImpl& procedure) : m_procedure(
 // gets two repeats, one that fails in any other way gets one, and a call that the database has carried out gets
 // none.
 int StoredProcImpl::Invocation::run() {
+    unsigned repeatsLeft = 1;
+    for (bool firstTry = true;; firstTry = false) {
+        try {
+            if (const std::optional<int> result = execute(firstTry))
+                return *result;
+            repeatsLeft = 2;
+        } catch (const std::exception&) {
+            if (m_isFinal || repeatsLeft == 0)
+                throw;
+        }
+        --repeatsLeft;
+        restoreCallersValues();
+    }
+}
+
+void StoredProcImpl::Invocation::checkArguments() {
+    // Neither failure would go otherwise in a repeat.
+    m_isFinal = true;
+
     // A call that could report neither its result nor its status is not made: its work would go unseen.
     const unsigned count = m_procedure.m_argCount;
     if (count < 2 || argumentAt(count - 2).getType() != SQL_INTEGER ||
@@ -53,20 +72,7 @@ int StoredProcImpl::Invocation::run() {
                               " argument needs " + std::to_string(arg.byteLength() + std::int64_t{1}) +
                               " bytes of address space for its output, more than the process can have");
         }
-
-    unsigned repeatsLeft = 1;
-    for (bool firstTry = true;; firstTry = false) {
-        try {
-            if (const std::optional<int> result = execute(firstTry))
-                return *result;
-            repeatsLeft = 2;
-        } catch (const std::exception&) {
-            if (m_isFinal || repeatsLeft == 0)
-                throw;
-        }
-        --repeatsLeft;
-        restoreCallersValues();
-    }
+    m_isFinal = false;
 }
 
 void StoredProcImpl::Invocation::restoreCallersValues() {
@@ -76,6 +82,10 @@ void StoredProcImpl::Invocation::restoreCallersValues() {
 
 std::optional<int> StoredProcImpl::Invocation::execute(bool firstTry) {
     const Ref<StoredProcLibrary> library = StoredProcLibrary::instance(!firstTry);
+    // A reconnection leaves the descriptions stale, and the procedure may have been made again with other arguments
+    // since they were read.
+    library->refresh(m_procedure);
+    checkArguments();
     Odbc::Statement& statement = library->statementHandle();
     StatementUse use(statement);
     prepareAndBind(statement);

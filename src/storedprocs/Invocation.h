@@ -14,6 +14,8 @@ public:
 private:
     // Nothing when a first try fails in the execution itself. Any other failure throws.
     std::optional<int> execute(bool firstTry);
+    // Before each attempt, since the descriptions may have been read again.
+    void checkArguments();
     void restoreCallersValues();
 
     void prepareAndBind(Host::Odbc::Statement& statement);
@@ -28,7 +30,8 @@ private:
     // The values of the input-and-output arguments as the caller gave them.
     std::vector<std::pair<Ref<ProcArgImpl>, ProcArgImpl::Value>> m_callersValues;
 
-    // The database has carried the call out, and whatever goes wrong now would go wrong again.
+    // The database has carried the call out, or its arguments rule it out: whatever goes wrong now would go wrong
+    // again.
     bool m_isFinal = false;
 };
 

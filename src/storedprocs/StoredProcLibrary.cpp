@@ -56,21 +56,34 @@ Ref<StoredProc> StoredProcLibrary::getStoredProc(const std::u16string& name) {
 Ref<StoredProc> StoredProcLibrary::findStoredProc(const std::u16string& name) {
     Session& connected = session();
     const auto found = m_procedures.find(toUpper(name));
-    if (found == m_procedures.end())
+    // Every procedure ends with its result and status. One described as having no arguments was dropped, and may be
+    // created again at any moment.
+    if (found == m_procedures.end() || !describe(connected, found->second))
         throwNotFound(name);
-    const auto& [origin, sharesNameWithFunction, procedure] = found->second;
+    return found->second.procedure;
+}
+
+void StoredProcLibrary::refresh(StoredProcImpl& procedure) {
+    if (procedure.argsLoaded())
+        return;
+    // One left from before the library was last made has no entry, and nothing marks it stale.
+    for (const auto& [name, entry] : m_procedures)
+        if (entry.procedure.data() == &procedure)
+            describe(session(), entry);
+}
+
+bool StoredProcLibrary::describe(Session& connected, const Entry& entry) {
+    const auto& [origin, sharesNameWithFunction, procedure] = entry;
     if (sharesNameWithFunction)
         throwRuntimeError("StoredProcLibrary: The arguments of the " + Host::narrowAnsiOrMark(origin.name) +
                           " stored procedure cannot be told from those of the function of the same name");
-    if (!procedure->argsLoaded()) {
-        // Every procedure ends with its result and status. One described as having no arguments was dropped, and
-        // may be created again at any moment.
-        std::vector<ArgumentDescription> arguments = Catalogue::loadArguments(connected, origin);
-        if (arguments.empty())
-            throwNotFound(name);
-        procedure->describeArguments(arguments);
-    }
-    return procedure;
+    if (procedure->argsLoaded())
+        return true;
+    const std::vector<ArgumentDescription> arguments = Catalogue::loadArguments(connected, origin);
+    if (arguments.empty())
+        return false;
+    procedure->describeArguments(arguments);
+    return true;
 }
 
 Session& StoredProcLibrary::session() {

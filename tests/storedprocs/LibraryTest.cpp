@@ -215,6 +215,41 @@ TEST_F(Library, AReloadReplacesDescriptionsAndKeepsValuesWhereTheyAreUnchanged) 
     sql("DROP PROCEDURE CHANGING");
 }
 
+TEST_F(Library, AHeldProcedureIsDescribedAgainBeforeEachAttemptThatFollowsAReconnection) {
+    const auto create = [](const std::string& arguments) {
+        sql("CREATE OR REPLACE PROCEDURE SWAPPING(" + arguments +
+            ", OUT RESULT INT, OUT STATUS INT) SET RESULT = 10 * A + B, STATUS = 0");
+    };
+    create("IN A INT, IN B INT");
+    sql("INSERT INTO SYSIBM.SYSPROCEDURES VALUES ('SWAPPING', 'APP.SWAPPING')");
+    const Ref<StoredProc> held = procedure(u"SWAPPING");
+    held->setArgument(u"A", 1);
+    held->setArgument(u"B", 2);
+    EXPECT_EQ(held->invoke(), 12);
+
+    // Dropped, it fails and reconnects; made again with its arguments the other way round, it gets each by name.
+    sql("DROP PROCEDURE SWAPPING");
+    EXPECT_FAILS(held->invoke(), std::runtime_error, EndsWith("PROCEDURE APP.SWAPPING does not exist'."));
+    create("IN B INT, IN A INT");
+    EXPECT_EQ(held->invoke(), 12);
+
+    // So does the repeat that follows the reconnection of a failed attempt, when it was made again in between, even
+    // after a lookup that read the descriptions as they were.
+    EXPECT_EQ(procedure(u"SWAPPING").data(), held.data());
+    int executions = 0;
+    script["SQLExecute"] = [&](void*, const Call& real) {
+        if (executions++ > 0)
+            return real();
+        sql("DROP PROCEDURE SWAPPING");
+        const Code code = real();
+        create("IN A INT, IN B INT");
+        return code;
+    };
+    EXPECT_EQ(held->invoke(), 12);
+    EXPECT_EQ(executions, 2);
+    sql("DROP PROCEDURE SWAPPING; DELETE FROM SYSIBM.SYSPROCEDURES WHERE PROCNAME = 'SWAPPING'");
+}
+
 TEST_F(Library, CredentialsMayBeEncryptedAndAreNeverShown) {
     Cryptography::CornedBeef& crypto = Cryptography::CornedBeef::theInstance();
     set(u"DBServer", crypto.encrypt(u"ravelin"s));
