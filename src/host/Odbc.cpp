@@ -118,9 +118,8 @@ Code Connection::searchPatternEscape(std::u16string* escape) const {
 
 Statement::Statement() : Handle(SQL_HANDLE_STMT) {}
 
-Code Statement::listProcedures(const std::u16string& schema) {
-    const std::u16string any = u"%";
-    return ODBC_CALL(SQLProceduresW, m_handle, nullptr, 0, text(schema), SQL_NTS, text(any), SQL_NTS);
+Code Statement::listProcedures(const std::u16string& schema, const std::u16string& procedure) {
+    return ODBC_CALL(SQLProceduresW, m_handle, nullptr, 0, text(schema), SQL_NTS, text(procedure), SQL_NTS);
 }
 
 Code Statement::listProcedureColumns(const std::u16string& procedure) {

@@ -110,7 +110,7 @@ public:
 
     // The arguments are patterns. Names are UTF-16 here and in the columns bound as WideChar, whatever the driver
     // uses: the driver manager converts for one that takes narrow text.
-    Code listProcedures(const std::u16string& schema);
+    Code listProcedures(const std::u16string& schema, const std::u16string& procedure);
     Code listProcedureColumns(const std::u16string& procedure);
 
     Code prepare(const std::u16string& sql);

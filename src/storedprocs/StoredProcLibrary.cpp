@@ -24,10 +24,9 @@ void commitBeforeTheDriverGoes() {
 } // namespace
 
 StoredProcLibrary::StoredProcLibrary() : m_session(std::in_place) {
+    // Whether a function shares a procedure's name is read again with its descriptions.
     for (const auto& [origin, implementation, sharesNameWithFunction] : Catalogue::loadProcedures(*m_session))
-        if (!m_procedures
-                 .emplace(origin.name, Entry{origin, sharesNameWithFunction,
-                                             makeRef<StoredProcImpl>(origin.name, implementation)})
+        if (!m_procedures.emplace(origin.name, Entry{origin, makeRef<StoredProcImpl>(origin.name, implementation)})
                  .second)
             throwRuntimeError("StoredProcLibrary: Duplicate stored procedure name '" +
                               Host::narrowAnsiOrMark(origin.name) + "'");
@@ -73,15 +72,20 @@ void StoredProcLibrary::refresh(StoredProcImpl& procedure) {
 }
 
 bool StoredProcLibrary::describe(Session& connected, const Entry& entry) {
-    const auto& [origin, sharesNameWithFunction, procedure] = entry;
-    if (sharesNameWithFunction)
-        throwRuntimeError("StoredProcLibrary: The arguments of the " + Host::narrowAnsiOrMark(origin.name) +
-                          " stored procedure cannot be told from those of the function of the same name");
+    const auto& [origin, procedure] = entry;
     if (procedure->argsLoaded())
         return true;
     const std::vector<ArgumentDescription> arguments = Catalogue::loadArguments(connected, origin);
     if (arguments.empty())
         return false;
+    // The catalogue gives the arguments of a function of the same name with those of the procedure, and it may have
+    // been made or dropped since the procedure was listed. Those of a function alone describe no procedure.
+    const std::optional<Catalogue::Procedure> listed = Catalogue::findProcedure(connected, origin);
+    if (!listed)
+        return false;
+    if (listed->sharesNameWithFunction)
+        throwRuntimeError("StoredProcLibrary: The arguments of the " + Host::narrowAnsiOrMark(origin.name) +
+                          " stored procedure cannot be told from those of the function of the same name");
     procedure->describeArguments(arguments);
     return true;
 }

@@ -34,7 +34,6 @@ public:
 private:
     struct Entry {
         Catalogue::QualifiedName origin;
-        bool sharesNameWithFunction;
         Ref<StoredProcImpl> procedure;
     };
 

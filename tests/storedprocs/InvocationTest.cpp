@@ -223,8 +223,8 @@ TEST_F(Invocation, AFailureBeforeTheExecutionIsTriedOnceMoreAndLeavesNothingBoun
         failFrom(function, nth, code);
         EXPECT_FAILS(call->invoke(), std::runtime_error, message);
         EXPECT_EQ(callCount["SQLPrepare"], 2) << function;
-        // And so is the reading of the descriptions that the reconnection leaves stale.
-        EXPECT_EQ(callCount["SQLFreeStmt"], 9) << function;
+        // And so are the two readings of the catalogue that describe the procedure again after the reconnection.
+        EXPECT_EQ(callCount["SQLFreeStmt"], 12) << function;
     }
 
     script.clear();

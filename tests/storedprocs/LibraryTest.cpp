@@ -89,6 +89,33 @@ TEST_F(Library, OnlyProceduresAreListedAndOneThatSharesAFunctionsNameFailsAlone)
     EXPECT_EQ(procedure(u"AXB")->invoke(), 0);
 }
 
+TEST_F(Library, AFunctionOfAProceduresNameIsNoticedWhenItIsMadeOrDroppedLater) {
+    sql("CREATE OR REPLACE PROCEDURE TWINNED(IN A INT, OUT RESULT INT, OUT STATUS INT) SET RESULT = A, STATUS = 0");
+    sql("INSERT INTO SYSIBM.SYSPROCEDURES VALUES ('TWINNED', 'APP.TWINNED')");
+    const std::string refused =
+        "StoredProcLibrary: The arguments of the TWINNED stored procedure cannot be told from those of the function "
+        "of the same name";
+    const Ref<StoredProc> held = procedure(u"TWINNED");
+    held->setArgument(u"A", 3);
+    EXPECT_EQ(held->invoke(), 3);
+
+    // Its descriptions stand until a reconnection, and are right; read again, they would hold the function's too.
+    sql("CREATE FUNCTION TWINNED(X INT) RETURNS INT RETURN X");
+    EXPECT_EQ(held->invoke(), 3);
+    EXPECT_THROW(procedure(u"forces a reconnection"), std::runtime_error);
+    EXPECT_FAILS(held->invoke(), std::runtime_error, refused);
+    EXPECT_FAILS(procedure(u"TWINNED"), std::runtime_error, refused);
+
+    // A function that the first reading of the catalogue found keeps the procedure from use only while it is there.
+    restart();
+    EXPECT_FAILS(procedure(u"TWINNED"), std::runtime_error, refused);
+    sql("DROP FUNCTION TWINNED");
+    const Ref<StoredProc> found = procedure(u"TWINNED");
+    found->setArgument(u"A", 4);
+    EXPECT_EQ(found->invoke(), 4);
+    sql("DROP PROCEDURE TWINNED; DELETE FROM SYSIBM.SYSPROCEDURES WHERE PROCNAME = 'TWINNED'");
+}
+
 TEST_F(Library, ADroppedProcedureIsNotFoundUntilItIsCreatedAgain) {
     procedure(u"A_B");
     const std::string create =
