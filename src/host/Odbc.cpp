@@ -45,6 +45,17 @@ SQLWCHAR* text(const std::u16string& value) {
     return reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(value.c_str()));
 }
 
+// A value of a connection string that is taken as it stands, `;` and `=` included: a closing brace is doubled.
+std::string braced(const std::string& value) {
+    std::string quoted = "{";
+    for (const char character : value) {
+        quoted += character;
+        if (character == '}')
+            quoted += '}';
+    }
+    return quoted + '}';
+}
+
 } // namespace
 
 #define ODBC_CALL(function, ...) dispatch(#function, m_handle, [&] { return function(__VA_ARGS__); })
@@ -93,9 +104,15 @@ Connection::~Connection() {
     }
 }
 
-Code Connection::connect(const std::string& server, const std::string& user, const std::string& password) {
-    const Code code = ODBC_CALL(SQLConnect, m_handle, text(server.c_str()), SQL_NTS, text(user.c_str()), SQL_NTS,
-                                text(password.c_str()), SQL_NTS);
+Code Connection::connect(const std::string& server, const std::string& user, const std::string& password,
+                         int waitSeconds) {
+    // The timeouts are the keys of MariaDB's driver, which takes them from nothing but a connection string, and
+    // without them waits for as long as the server keeps the connection. They stand above the data source's own.
+    const std::string wait = std::to_string(waitSeconds);
+    const std::string attributes = "DSN=" + braced(server) + ";UID=" + braced(user) + ";PWD=" + braced(password) +
+                                   ";READ_TIMEOUT=" + wait + ";WRITE_TIMEOUT=" + wait;
+    const Code code = ODBC_CALL(SQLDriverConnect, m_handle, nullptr, text(attributes.c_str()), SQL_NTS, nullptr, 0,
+                                nullptr, SQL_DRIVER_NOPROMPT);
     m_connected = SQL_SUCCEEDED(code);
     return code;
 }

@@ -78,7 +78,9 @@ public:
     ~Connection();
 
     Code allocate(const Environment& environment) { return allocateBelow(&environment); }
-    Code connect(const std::string& server, const std::string& user, const std::string& password);
+    // To a data source of the driver manager. The driver gives the connection up once the server has kept it
+    // waiting `waitSeconds` for an answer, or for taking what it is sent.
+    Code connect(const std::string& server, const std::string& user, const std::string& password, int waitSeconds);
     Code disableAutocommit();
     Code commit();
 

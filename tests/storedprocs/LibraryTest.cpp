@@ -31,7 +31,7 @@ TEST_F(Library, AProcedureIsSharedAndHasOnlyItsOwnArguments) {
     EXPECT_EQ(procedure(u"o'brien")->invoke(), 7);
 
     EXPECT_FAILS(procedure(u"Nope"), std::runtime_error, "Failed to find Nope stored procedure");
-    EXPECT_EQ(callCount["SQLConnect"], 2);
+    EXPECT_EQ(callCount["SQLDriverConnect"], 2);
 }
 
 TEST_F(Library, NamesOfEveryLengthThatTheDatabaseAllowsAreReadWhole) {
@@ -295,12 +295,26 @@ TEST_F(Library, CredentialsMayBeEncryptedAndAreNeverShown) {
     EXPECT_FAILS(procedure(u"A_B"), std::runtime_error, "StoredProcFactory: Unrecognized mode");
 }
 
+TEST_F(Library, CredentialsReachTheDriverAsTheyStand) {
+    // They travel in a connection string, where `;`, `=` and braces would otherwise end them or add to them.
+    sql("CREATE OR REPLACE USER ODD@localhost IDENTIFIED BY 'a;b}c{d=e'; GRANT ALL ON *.* TO ODD@localhost");
+    set(u"DBUID", u"ODD"s);
+    set(u"DBPWD", u"a;b}c{d=e"s);
+    EXPECT_EQ(procedure(u"o'brien")->invoke(), 7);
+
+    restart();
+    set(u"DBUID", u"APP"s);
+    set(u"DBPWD", u"wrong;PWD=not-a-secret"s);
+    EXPECT_FAILS(procedure(u"A_B"), std::runtime_error, HasSubstr("Access denied"));
+    sql("DROP USER ODD@localhost");
+}
+
 TEST_F(Library, EveryFailingStepOfTheFirstUseIsNamed) {
     const std::tuple<const char*, int, Code, std::string> steps[] = {
         {"SQLAllocHandle", 1, Odbc::Error, "allocate handle"},
         {"SQLSetEnvAttr", 1, Odbc::Error, "set environment variable"},
         {"SQLAllocHandle", 2, Odbc::Error, "allocate handle"},
-        {"SQLConnect", 1, Odbc::SuccessWithInfo, "connect to database"},
+        {"SQLDriverConnect", 1, Odbc::SuccessWithInfo, "connect to database"},
         {"SQLSetConnectAttr", 1, Odbc::Error, "set connection variable"},
         {"SQLAllocHandle", 3, Odbc::Error, "set allocate handle"},
         {"SQLAllocHandle", 4, Odbc::Error, "allocate statement handle for loading procedures"},
@@ -392,7 +406,7 @@ TEST_F(Library, RecoversFromALostConnectionAndLogsTheLostCommit) {
     EXPECT_THAT(logEntries(), ElementsAre(HasSubstr("StoredProcLibrary: Failed to commit (rc=-1)")));
 
     killConnections();
-    failFrom("SQLConnect", 1);
+    failFrom("SQLDriverConnect", 1);
     EXPECT_FAILS(held->invoke(), std::runtime_error, StartsWith("StoredProcLibrary: Failed to connect"));
     script.clear();
     EXPECT_EQ(procedure(u"A_B")->invoke(), 3);
