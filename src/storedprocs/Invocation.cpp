@@ -37,13 +37,14 @@ int StoredProcImpl::Invocation::run() {
     unsigned repeatsLeft = 1;
     for (bool firstTry = true;; firstTry = false) {
         try {
-            if (const std::optional<int> result = execute(firstTry))
-                return *result;
-            repeatsLeft = 2;
+            return execute(firstTry);
         } catch (const std::exception&) {
             if (m_isFinal || repeatsLeft == 0)
                 throw;
+            m_failure = std::current_exception();
         }
+        if (firstTry && m_failedInExecution)
+            repeatsLeft = 2;
         --repeatsLeft;
         restoreCallersValues();
     }
@@ -80,11 +81,17 @@ void StoredProcImpl::Invocation::restoreCallersValues() {
         arg->restore(value);
 }
 
-std::optional<int> StoredProcImpl::Invocation::execute(bool firstTry) {
+int StoredProcImpl::Invocation::execute(bool firstTry) {
     const Ref<StoredProcLibrary> library = StoredProcLibrary::instance(!firstTry);
     // A reconnection leaves the descriptions stale, and the procedure may have been made again with other arguments
-    // since they were read.
-    library->refresh(m_procedure);
+    // since they were read. One that is gone is not called with those that it had, which one made again meanwhile
+    // would take in other places: the call ends with what the attempt before met.
+    if (!library->refresh(m_procedure)) {
+        m_isFinal = true;
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        throwRuntimeError("Failed to find " + name() + " stored procedure");
+    }
     checkArguments();
     Odbc::Statement& statement = library->statementHandle();
     StatementUse use(statement);
@@ -93,8 +100,7 @@ std::optional<int> StoredProcImpl::Invocation::execute(bool firstTry) {
     const Odbc::Code rc = executeToTheEnd(statement);
     m_isFinal = rc == Odbc::Success || rc == Odbc::SuccessWithInfo;
     if (rc != Odbc::Success) {
-        if (firstTry && !m_isFinal)
-            return std::nullopt;
+        m_failedInExecution = !m_isFinal;
         throwRuntimeError("Failed to execute the CLI call for the '" + name() +
                           "' stored procedure.\tDescription = '" +
                           statement.diagnostic(1, MaxDescriptionLength).value_or("") + "'.");

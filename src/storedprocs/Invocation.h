@@ -2,6 +2,8 @@
 
 #include "storedprocs/StoredProcImpl.h"
 
+#include <exception>
+
 namespace StoredProcs {
 
 // One `invoke`, with its repeats.
@@ -12,8 +14,8 @@ public:
     int run();
 
 private:
-    // Nothing when a first try fails in the execution itself. Any other failure throws.
-    std::optional<int> execute(bool firstTry);
+    // One attempt. Every failure throws.
+    int execute(bool firstTry);
     // Before each attempt, since the descriptions may have been read again.
     void checkArguments();
     void restoreCallersValues();
@@ -33,6 +35,10 @@ private:
     // The database has carried the call out, or its arguments rule it out: whatever goes wrong now would go wrong
     // again.
     bool m_isFinal = false;
+    // The last attempt failed in the execution itself, which a first try may repeat twice.
+    bool m_failedInExecution = false;
+    // What the last attempt met.
+    std::exception_ptr m_failure;
 };
 
 } // namespace StoredProcs

@@ -62,13 +62,14 @@ Ref<StoredProc> StoredProcLibrary::findStoredProc(const std::u16string& name) {
     return found->second.procedure;
 }
 
-void StoredProcLibrary::refresh(StoredProcImpl& procedure) {
+bool StoredProcLibrary::refresh(StoredProcImpl& procedure) {
     if (procedure.argsLoaded())
-        return;
+        return true;
     // One left from before the library was last made has no entry, and nothing marks it stale.
     for (const auto& [name, entry] : m_procedures)
         if (entry.procedure.data() == &procedure)
-            describe(session(), entry);
+            return describe(session(), entry);
+    return true;
 }
 
 bool StoredProcLibrary::describe(Session& connected, const Entry& entry) {

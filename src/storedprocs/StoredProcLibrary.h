@@ -24,10 +24,9 @@ public:
     Ref<StoredProc> getStoredProc(const std::u16string& name);
 
     // Reads the descriptions of a procedure that a caller holds again where a reconnection has left them stale, as
-    // every attempt of a call does before it binds. One that the catalogue describes with no arguments, as it does
-    // one that has been dropped, keeps those that it had, so that the database tells why the call fails, and they
-    // stay stale.
-    void refresh(StoredProcImpl& procedure);
+    // every attempt of a call does before it binds. False, with the descriptions stale, when the catalogue
+    // describes the procedure with no arguments, as it does one that has been dropped.
+    bool refresh(StoredProcImpl& procedure);
 
     Host::Odbc::Statement& statementHandle() { return session().statement(); }
 

@@ -274,6 +274,19 @@ TEST_F(Library, AHeldProcedureIsDescribedAgainBeforeEachAttemptThatFollowsARecon
     };
     EXPECT_EQ(held->invoke(), 12);
     EXPECT_EQ(executions, 2);
+    script.clear();
+
+    // A repeat that finds it gone does not call it with the arguments that it had, which one made again meanwhile
+    // would take in other places, and the call fails as its first attempt did.
+    sql("DROP PROCEDURE SWAPPING");
+    script["SQLProcedureColumnsW"] = [&](void*, const Call& real) {
+        const Code code = real();
+        create("IN B INT, IN A INT");
+        return code;
+    };
+    EXPECT_FAILS(held->invoke(), std::runtime_error, EndsWith("PROCEDURE APP.SWAPPING does not exist'."));
+    script.clear();
+    EXPECT_EQ(held->invoke(), 12);
     sql("DROP PROCEDURE SWAPPING; DELETE FROM SYSIBM.SYSPROCEDURES WHERE PROCNAME = 'SWAPPING'");
 }
 
