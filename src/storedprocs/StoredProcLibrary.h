@@ -8,8 +8,8 @@
 namespace StoredProcs {
 
 // The process's connection and its catalogue of procedures. The catalogue is read once; the descriptions of a
-// procedure's arguments are read at its first lookup, and again after a reconnection, by the next lookup or by the
-// next attempt of a call, whichever comes first.
+// procedure's arguments, and whether a function shares its name, are read at its first lookup, and again after a
+// reconnection, by the next lookup or by the next attempt of a call, whichever comes first.
 class StoredProcLibrary {
 public:
     // Connects and reads the catalogue.
@@ -24,8 +24,8 @@ public:
     Ref<StoredProc> getStoredProc(const std::u16string& name);
 
     // Reads the descriptions of a procedure that a caller holds again where a reconnection has left them stale, as
-    // every attempt of a call does before it binds. False, with the descriptions stale, when the catalogue
-    // describes the procedure with no arguments, as it does one that has been dropped.
+    // every attempt of a call does before it binds. False, with the descriptions stale, when the catalogue has no
+    // such procedure to describe, as after it has been dropped.
     bool refresh(StoredProcImpl& procedure);
 
     Host::Odbc::Statement& statementHandle() { return session().statement(); }
@@ -40,8 +40,8 @@ private:
     // read or told apart.
     Ref<StoredProc> findStoredProc(const std::u16string& name);
 
-    // Where they are stale. False when the catalogue describes no arguments; throws when they cannot be read or
-    // told apart.
+    // Where they are stale. False when the catalogue has no such procedure to describe; throws when its arguments
+    // cannot be read or told apart.
     bool describe(Session& connected, const Entry& entry);
 
     Session& session();
