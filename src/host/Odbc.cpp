@@ -57,6 +57,17 @@ std::string_view withoutCutCharacter(std::string_view text) {
     return text;
 }
 
+// A value of a connection string that is taken as it stands, `;` and `=` included: a closing brace is doubled.
+std::string braced(const std::string& value) {
+    std::string quoted = "{";
+    for (const char character : value) {
+        quoted += character;
+        if (character == '}')
+            quoted += '}';
+    }
+    return quoted + '}';
+}
+
 } // namespace
 
 #define ODBC_CALL(function, ...) dispatch(#function, m_handle, [&] { return function(__VA_ARGS__); })
@@ -108,9 +119,15 @@ Connection::~Connection() {
     }
 }
 
-Code Connection::connect(const std::string& server, const std::string& user, const std::string& password) {
-    const Code code = ODBC_CALL(SQLConnect, m_handle, text(server.c_str()), SQL_NTS, text(user.c_str()), SQL_NTS,
-                                text(password.c_str()), SQL_NTS);
+Code Connection::connect(const std::string& server, const std::string& user, const std::string& password,
+                         int waitSeconds) {
+    // The timeouts are the keys of MariaDB's driver, which takes them from nothing but a connection string, and
+    // without them waits for as long as the server keeps the connection. They stand above the data source's own.
+    const std::string wait = std::to_string(waitSeconds);
+    const std::string attributes = "DSN=" + braced(server) + ";UID=" + braced(user) + ";PWD=" + braced(password) +
+                                   ";READ_TIMEOUT=" + wait + ";WRITE_TIMEOUT=" + wait;
+    const Code code = ODBC_CALL(SQLDriverConnect, m_handle, nullptr, text(attributes.c_str()), SQL_NTS, nullptr, 0,
+                                nullptr, SQL_DRIVER_NOPROMPT);
     m_connected = SQL_SUCCEEDED(code);
     return code;
 }
@@ -133,9 +150,8 @@ Code Connection::searchPatternEscape(std::u16string* escape) const {
 
 Statement::Statement() : Handle(SQL_HANDLE_STMT) {}
 
-Code Statement::listProcedures(const std::u16string& schema) {
-    const std::u16string any = u"%";
-    return ODBC_CALL(SQLProceduresW, m_handle, nullptr, 0, text(schema), SQL_NTS, text(any), SQL_NTS);
+Code Statement::listProcedures(const std::u16string& schema, const std::u16string& procedure) {
+    return ODBC_CALL(SQLProceduresW, m_handle, nullptr, 0, text(schema), SQL_NTS, text(procedure), SQL_NTS);
 }
 
 Code Statement::listProcedureColumns(const std::u16string& procedure) {

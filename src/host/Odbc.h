@@ -78,7 +78,9 @@ public:
     ~Connection();
 
     Code allocate(const Environment& environment) { return allocateBelow(&environment); }
-    Code connect(const std::string& server, const std::string& user, const std::string& password);
+    // To a data source of the driver manager. The driver gives the connection up once the server has kept it
+    // waiting `waitSeconds` for an answer, or for taking what it is sent.
+    Code connect(const std::string& server, const std::string& user, const std::string& password, int waitSeconds);
     Code disableAutocommit();
     Code commit();
 
@@ -111,7 +113,7 @@ public:
     // The arguments are patterns. Names are UTF-16 here and in the columns bound as WideChar, whatever the driver
     // uses. MariaDB's driver sends such an argument to the server in UTF-8 whatever the connection's character set,
     // and so it gets only ASCII from the library.
-    Code listProcedures(const std::u16string& schema);
+    Code listProcedures(const std::u16string& schema, const std::u16string& procedure);
     Code listProcedureColumns(const std::u16string& procedure);
 
     // In the bytes that the driver gives in a column bound as Char: the driver may send wide text in the wrong

@@ -118,12 +118,13 @@ bool fetch(Odbc::Statement& statement, const char* what, const IsCut& isCut) {
 // PROCEDURE_TYPE, which a driver may leave unknown.
 constexpr short FunctionType = 2;
 
-std::vector<Procedure> listProcedures(Session& session) {
+std::vector<Procedure> listProcedures(Session& session, const std::u16string& namePattern) {
     Odbc::Statement& statement = session.statement();
     QualifiedNameColumns name;
     ShortColumn type;
     StatementUse use(statement);
-    checkOdbc(statement.listProcedures(session.pattern(session.schema())), "get list of stored procedures");
+    checkOdbc(statement.listProcedures(session.pattern(session.schema()), namePattern),
+              "get list of stored procedures");
     name.bind(statement);
     type.bind(statement, 8, "bind procedure type column");
 
@@ -205,13 +206,20 @@ int octetLength(short type, int length, std::int64_t octets) {
 std::vector<Procedure> loadProcedures(Session& session) {
     Odbc::Statement loadStatement;
     checkOdbc(loadStatement.allocate(session.connection()), "allocate statement handle for loading procedures");
-    std::vector<Procedure> procedures = listProcedures(session);
+    std::vector<Procedure> procedures = listProcedures(session, u"%");
     const std::map<std::u16string, std::string> implemented = implementations(loadStatement);
     for (Procedure& procedure : procedures)
         if (const auto found = implemented.find(procedure.name.name); found != implemented.end())
             procedure.implementation = found->second;
     checkOdbc(loadStatement.free(), "free storedproc load statement handle");
     return procedures;
+}
+
+std::optional<Procedure> findProcedure(Session& session, const QualifiedName& procedure) {
+    for (Procedure& listed : listProcedures(session, session.pattern(procedure.name)))
+        if (listed.name == procedure)
+            return std::move(listed);
+    return std::nullopt;
 }
 
 std::vector<ArgumentDescription> loadArguments(Session& session, const QualifiedName& procedure) {

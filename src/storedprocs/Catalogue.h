@@ -3,6 +3,7 @@
 #include "storedprocs/ProcArgImpl.h"
 #include "storedprocs/Session.h"
 
+#include <optional>
 #include <vector>
 
 // What the database says of its procedures. Failures throw std::runtime_error.
@@ -27,6 +28,10 @@ struct Procedure {
 
 // Those of the user's schema, without its functions.
 std::vector<Procedure> loadProcedures(Session& session);
+
+// The procedure as the catalogue lists it now, without its implementation; nothing when it is gone. A function of
+// the same name may have been made or dropped since it was first listed.
+std::optional<Procedure> findProcedure(Session& session, const QualifiedName& procedure);
 
 // In the order of the call. None when the procedure does not exist.
 std::vector<ArgumentDescription> loadArguments(Session& session, const QualifiedName& procedure);

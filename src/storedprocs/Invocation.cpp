@@ -34,6 +34,26 @@ StoredProcImpl::Invocation::Invocation(StoredProcImpl& procedure) : m_procedure(
 // gets two repeats, one that fails in any other way gets one, and a call that the database has carried out gets
 // none.
 int StoredProcImpl::Invocation::run() {
+    unsigned repeatsLeft = 1;
+    for (bool firstTry = true;; firstTry = false) {
+        try {
+            return execute(firstTry);
+        } catch (const std::exception&) {
+            if (m_isFinal || repeatsLeft == 0)
+                throw;
+            m_failure = std::current_exception();
+        }
+        if (firstTry && m_failedInExecution)
+            repeatsLeft = 2;
+        --repeatsLeft;
+        restoreCallersValues();
+    }
+}
+
+void StoredProcImpl::Invocation::checkArguments() {
+    // Neither failure would go otherwise in a repeat.
+    m_isFinal = true;
+
     // A call that could report neither its result nor its status is not made: its work would go unseen.
     const unsigned count = m_procedure.m_argCount;
     if (count < 2 || argumentAt(count - 2).getType() != SQL_INTEGER ||
@@ -53,20 +73,7 @@ int StoredProcImpl::Invocation::run() {
                               " argument needs " + std::to_string(arg.byteLength() + std::int64_t{1}) +
                               " bytes of address space for its output, more than the process can have");
         }
-
-    unsigned repeatsLeft = 1;
-    for (bool firstTry = true;; firstTry = false) {
-        try {
-            if (const std::optional<int> result = execute(firstTry))
-                return *result;
-            repeatsLeft = 2;
-        } catch (const std::exception&) {
-            if (m_isFinal || repeatsLeft == 0)
-                throw;
-        }
-        --repeatsLeft;
-        restoreCallersValues();
-    }
+    m_isFinal = false;
 }
 
 void StoredProcImpl::Invocation::restoreCallersValues() {
@@ -74,8 +81,18 @@ void StoredProcImpl::Invocation::restoreCallersValues() {
         arg->restore(value);
 }
 
-std::optional<int> StoredProcImpl::Invocation::execute(bool firstTry) {
+int StoredProcImpl::Invocation::execute(bool firstTry) {
     const Ref<StoredProcLibrary> library = StoredProcLibrary::instance(!firstTry);
+    // A reconnection leaves the descriptions stale, and the procedure may have been made again with other arguments
+    // since they were read. One that is gone is not called with those that it had, which one made again meanwhile
+    // would take in other places: the call ends with what the attempt before met.
+    if (!library->refresh(m_procedure)) {
+        m_isFinal = true;
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        throwRuntimeError("Failed to find " + name() + " stored procedure");
+    }
+    checkArguments();
     Odbc::Statement& statement = library->statementHandle();
     StatementUse use(statement);
     prepareAndBind(statement);
@@ -83,8 +100,7 @@ std::optional<int> StoredProcImpl::Invocation::execute(bool firstTry) {
     const Odbc::Code rc = executeToTheEnd(statement);
     m_isFinal = rc == Odbc::Success || rc == Odbc::SuccessWithInfo;
     if (rc != Odbc::Success) {
-        if (firstTry && !m_isFinal)
-            return std::nullopt;
+        m_failedInExecution = !m_isFinal;
         throwRuntimeError("Failed to execute the CLI call for the '" + name() +
                           "' stored procedure.\tDescription = '" +
                           statement.diagnostic(1, MaxDescriptionLength).value_or("") + "'.");

@@ -2,6 +2,8 @@
 
 #include "storedprocs/StoredProcImpl.h"
 
+#include <exception>
+
 namespace StoredProcs {
 
 // One `invoke`, with its repeats.
@@ -12,8 +14,10 @@ public:
     int run();
 
 private:
-    // Nothing when a first try fails in the execution itself. Any other failure throws.
-    std::optional<int> execute(bool firstTry);
+    // One attempt. Every failure throws.
+    int execute(bool firstTry);
+    // Before each attempt, since the descriptions may have been read again.
+    void checkArguments();
     void restoreCallersValues();
 
     void prepareAndBind(Host::Odbc::Statement& statement);
@@ -28,8 +32,13 @@ private:
     // The values of the input-and-output arguments as the caller gave them.
     std::vector<std::pair<Ref<ProcArgImpl>, ProcArgImpl::Value>> m_callersValues;
 
-    // The database has carried the call out, and whatever goes wrong now would go wrong again.
+    // The database has carried the call out, or its arguments rule it out: whatever goes wrong now would go wrong
+    // again.
     bool m_isFinal = false;
+    // The last attempt failed in the execution itself, which a first try may repeat twice.
+    bool m_failedInExecution = false;
+    // What the last attempt met.
+    std::exception_ptr m_failure;
 };
 
 } // namespace StoredProcs

@@ -36,7 +36,8 @@ Session::Session() {
     const std::u16string user = databaseSetting(u"DBUID");
     const std::u16string password = databaseSetting(u"DBPWD");
     m_schema = toUpper(user);
-    if (const Odbc::Code rc = m_hdbc.connect(narrowLatin1(server), narrowLatin1(user), narrowLatin1(password));
+    if (const Odbc::Code rc = m_hdbc.connect(narrowLatin1(server), narrowLatin1(user), narrowLatin1(password),
+                                             static_cast<int>(s_serverWait.count()));
         rc != Odbc::Success)
         throwRuntimeError("StoredProcLibrary: Failed to connect to database (rc=" + std::to_string(rc) + ")" +
                           diagnostics());

@@ -23,10 +23,9 @@ void commitBeforeTheDriverGoes() {
 } // namespace
 
 StoredProcLibrary::StoredProcLibrary() : m_session(std::in_place) {
+    // Whether a function shares a procedure's name is read again with its descriptions.
     for (const auto& [origin, implementation, sharesNameWithFunction] : Catalogue::loadProcedures(*m_session))
-        if (!m_procedures
-                 .emplace(origin.name, Entry{origin, sharesNameWithFunction,
-                                             makeRef<StoredProcImpl>(origin.name, implementation)})
+        if (!m_procedures.emplace(origin.name, Entry{origin, makeRef<StoredProcImpl>(origin.name, implementation)})
                  .second)
             throwRuntimeError("StoredProcLibrary: Duplicate stored procedure name '" +
                               Host::narrowAnsiOrMark(origin.name) + "'");
@@ -57,21 +56,40 @@ Ref<StoredProc> StoredProcLibrary::findStoredProc(const std::u16string& name) {
     auto found = m_procedures.find(name);
     if (found == m_procedures.end())
         found = m_procedures.find(upperCaseName(name));
-    if (found == m_procedures.end())
+    // Every procedure ends with its result and status. One described as having no arguments was dropped, and may be
+    // created again at any moment.
+    if (found == m_procedures.end() || !describe(connected, found->second))
         throwNotFound(name);
-    const auto& [origin, sharesNameWithFunction, procedure] = found->second;
-    if (sharesNameWithFunction)
+    return found->second.procedure;
+}
+
+bool StoredProcLibrary::refresh(StoredProcImpl& procedure) {
+    if (procedure.argsLoaded())
+        return true;
+    // One left from before the library was last made has no entry, and nothing marks it stale.
+    for (const auto& [name, entry] : m_procedures)
+        if (entry.procedure.data() == &procedure)
+            return describe(session(), entry);
+    return true;
+}
+
+bool StoredProcLibrary::describe(Session& connected, const Entry& entry) {
+    const auto& [origin, procedure] = entry;
+    if (procedure->argsLoaded())
+        return true;
+    const std::vector<ArgumentDescription> arguments = Catalogue::loadArguments(connected, origin);
+    if (arguments.empty())
+        return false;
+    // The catalogue gives the arguments of a function of the same name with those of the procedure, and it may have
+    // been made or dropped since the procedure was listed. Those of a function alone describe no procedure.
+    const std::optional<Catalogue::Procedure> listed = Catalogue::findProcedure(connected, origin);
+    if (!listed)
+        return false;
+    if (listed->sharesNameWithFunction)
         throwRuntimeError("StoredProcLibrary: The arguments of the " + Host::narrowAnsiOrMark(origin.name) +
                           " stored procedure cannot be told from those of the function of the same name");
-    if (!procedure->argsLoaded()) {
-        // Every procedure ends with its result and status. One described as having no arguments was dropped, and
-        // may be created again at any moment.
-        std::vector<ArgumentDescription> arguments = Catalogue::loadArguments(connected, origin);
-        if (arguments.empty())
-            throwNotFound(name);
-        procedure->describeArguments(arguments);
-    }
-    return procedure;
+    procedure->describeArguments(arguments);
+    return true;
 }
 
 Session& StoredProcLibrary::session() {

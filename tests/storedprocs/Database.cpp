@@ -10,6 +10,12 @@ extern "C" __attribute__((visibility("default"))) const char* __asan_default_opt
     return "allocator_may_return_null=1";
 }
 
+// At each connection through a connection string, the driver manager loses what it read of the attributes that a
+// data source sets for it, as ours does with DMConnAttr.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libodbc.so\n";
+}
+
 Database::Database() {
     if (!std::getenv("RAVELIN_DATABASE_SOCKET"))
         throw std::runtime_error("These tests must be run through scripts/with-database, as CTest does.");

@@ -1,6 +1,9 @@
 #include "platform/Encodings.h"
 #include "storedprocs/Database.h"
+#include "storedprocs/Session.h"
 #include "support/Objects.h"
+
+#include <chrono>
 
 #include <sys/resource.h>
 
@@ -124,6 +127,31 @@ TEST_F(Invocation, AnOutputThatNeedsMoreAddressSpaceThanThereIsFailsBeforeTheFir
     EXPECT_EQ(recordedCalls(), "long");
 }
 
+TEST_F(Invocation, ADriverThatRunsOutOfMemoryForAnOutputKeepsTheCallWaitingOnlySoLong) {
+    // The server ends a connection once it has been idle for that long; a driver that lost its place in the answer
+    // waits for it at each attempt, unless it gives up first.
+    constexpr int idleSeconds = 20;
+    sql("SET GLOBAL max_allowed_packet = 1073741824, GLOBAL wait_timeout = " + std::to_string(idleSeconds));
+    sql("CREATE OR REPLACE PROCEDURE HUGE(IN N INT, OUT C LONGTEXT, OUT RESULT INT, OUT STATUS INT) "
+        "SET C = REPEAT('x', N), RESULT = LENGTH(C), STATUS = 0");
+    sql("INSERT INTO SYSIBM.SYSPROCEDURES VALUES ('HUGE', 'APP.HUGE')");
+    const auto serverWait = std::exchange(Session::s_serverWait, std::chrono::seconds(1));
+
+    // The output's 2 GiB are there, and less than twice its 150 MB beyond them, which the driver needs.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(runWithSpareAddressSpace((std::size_t{2} << 30) + (std::size_t{256} << 20), [] {
+        const Ref<StoredProc> huge = procedure(u"HUGE");
+        huge->setArgument(u"N", 150 << 20);
+        EXPECT_FAILS(huge->invoke(), std::runtime_error,
+                     StartsWith("Failed to execute the CLI call for the 'HUGE' stored procedure."));
+    }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(idleSeconds));
+
+    Session::s_serverWait = serverWait;
+    sql("SET GLOBAL max_allowed_packet = DEFAULT, GLOBAL wait_timeout = DEFAULT");
+    sql("DROP PROCEDURE HUGE; DELETE FROM SYSIBM.SYSPROCEDURES WHERE PROCNAME = 'HUGE'");
+}
+
 TEST_F(Invocation, AnObjectIsSerialisedAndACompressedOutputExpanded) {
     const Registration<Person> registration("Person");
     const Ref<Person> bob = makeRef<Person>();
@@ -235,7 +263,8 @@ TEST_F(Invocation, AFailureBeforeTheExecutionIsTriedOnceMoreAndLeavesNothingBoun
         failFrom(function, nth, code);
         EXPECT_FAILS(call->invoke(), std::runtime_error, message);
         EXPECT_EQ(callCount["SQLPrepare"], 2) << function;
-        EXPECT_EQ(callCount["SQLFreeStmt"], 6) << function;
+        // And so are the two readings of the catalogue that describe the procedure again after the reconnection.
+        EXPECT_EQ(callCount["SQLFreeStmt"], 12) << function;
     }
 
     script.clear();

@@ -31,7 +31,7 @@ TEST_F(Library, AProcedureIsSharedAndHasOnlyItsOwnArguments) {
     EXPECT_EQ(procedure(u"o'brien")->invoke(), 7);
 
     EXPECT_FAILS(procedure(u"Nope"), std::runtime_error, "Failed to find Nope stored procedure");
-    EXPECT_EQ(callCount["SQLConnect"], 2);
+    EXPECT_EQ(callCount["SQLDriverConnect"], 2);
 }
 
 TEST_F(Library, NamesOfEveryLengthThatTheDatabaseAllowsAreReadWhole) {
@@ -87,6 +87,33 @@ TEST_F(Library, OnlyProceduresAreListedAndOneThatSharesAFunctionsNameFailsAlone)
     };
     EXPECT_EQ(procedure(u"A_B")->invoke(), 0);
     EXPECT_EQ(procedure(u"AXB")->invoke(), 0);
+}
+
+TEST_F(Library, AFunctionOfAProceduresNameIsNoticedWhenItIsMadeOrDroppedLater) {
+    sql("CREATE OR REPLACE PROCEDURE TWINNED(IN A INT, OUT RESULT INT, OUT STATUS INT) SET RESULT = A, STATUS = 0");
+    sql("INSERT INTO SYSIBM.SYSPROCEDURES VALUES ('TWINNED', 'APP.TWINNED')");
+    const std::string refused =
+        "StoredProcLibrary: The arguments of the TWINNED stored procedure cannot be told from those of the function "
+        "of the same name";
+    const Ref<StoredProc> held = procedure(u"TWINNED");
+    held->setArgument(u"A", 3);
+    EXPECT_EQ(held->invoke(), 3);
+
+    // Its descriptions stand until a reconnection, and are right; read again, they would hold the function's too.
+    sql("CREATE FUNCTION TWINNED(X INT) RETURNS INT RETURN X");
+    EXPECT_EQ(held->invoke(), 3);
+    EXPECT_THROW(procedure(u"forces a reconnection"), std::runtime_error);
+    EXPECT_FAILS(held->invoke(), std::runtime_error, refused);
+    EXPECT_FAILS(procedure(u"TWINNED"), std::runtime_error, refused);
+
+    // A function that the first reading of the catalogue found keeps the procedure from use only while it is there.
+    restart();
+    EXPECT_FAILS(procedure(u"TWINNED"), std::runtime_error, refused);
+    sql("DROP FUNCTION TWINNED");
+    const Ref<StoredProc> found = procedure(u"TWINNED");
+    found->setArgument(u"A", 4);
+    EXPECT_EQ(found->invoke(), 4);
+    sql("DROP PROCEDURE TWINNED; DELETE FROM SYSIBM.SYSPROCEDURES WHERE PROCNAME = 'TWINNED'");
 }
 
 TEST_F(Library, ADroppedProcedureIsNotFoundUntilItIsCreatedAgain) {
@@ -269,6 +296,54 @@ TEST_F(Library, AReloadReplacesDescriptionsAndKeepsValuesWhereTheyAreUnchanged) 
     sql("DROP PROCEDURE CHANGING");
 }
 
+TEST_F(Library, AHeldProcedureIsDescribedAgainBeforeEachAttemptThatFollowsAReconnection) {
+    const auto create = [](const std::string& arguments) {
+        sql("CREATE OR REPLACE PROCEDURE SWAPPING(" + arguments +
+            ", OUT RESULT INT, OUT STATUS INT) SET RESULT = 10 * A + B, STATUS = 0");
+    };
+    create("IN A INT, IN B INT");
+    sql("INSERT INTO SYSIBM.SYSPROCEDURES VALUES ('SWAPPING', 'APP.SWAPPING')");
+    const Ref<StoredProc> held = procedure(u"SWAPPING");
+    held->setArgument(u"A", 1);
+    held->setArgument(u"B", 2);
+    EXPECT_EQ(held->invoke(), 12);
+
+    // Dropped, it fails and reconnects; made again with its arguments the other way round, it gets each by name.
+    sql("DROP PROCEDURE SWAPPING");
+    EXPECT_FAILS(held->invoke(), std::runtime_error, EndsWith("PROCEDURE APP.SWAPPING does not exist'."));
+    create("IN B INT, IN A INT");
+    EXPECT_EQ(held->invoke(), 12);
+
+    // So does the repeat that follows the reconnection of a failed attempt, when it was made again in between, even
+    // after a lookup that read the descriptions as they were.
+    EXPECT_EQ(procedure(u"SWAPPING").data(), held.data());
+    int executions = 0;
+    script["SQLExecute"] = [&](void*, const Call& real) {
+        if (executions++ > 0)
+            return real();
+        sql("DROP PROCEDURE SWAPPING");
+        const Code code = real();
+        create("IN A INT, IN B INT");
+        return code;
+    };
+    EXPECT_EQ(held->invoke(), 12);
+    EXPECT_EQ(executions, 2);
+    script.clear();
+
+    // A repeat that finds it gone does not call it with the arguments that it had, which one made again meanwhile
+    // would take in other places, and the call fails as its first attempt did.
+    sql("DROP PROCEDURE SWAPPING");
+    script["SQLProcedureColumnsW"] = [&](void*, const Call& real) {
+        const Code code = real();
+        create("IN B INT, IN A INT");
+        return code;
+    };
+    EXPECT_FAILS(held->invoke(), std::runtime_error, EndsWith("PROCEDURE APP.SWAPPING does not exist'."));
+    script.clear();
+    EXPECT_EQ(held->invoke(), 12);
+    sql("DROP PROCEDURE SWAPPING; DELETE FROM SYSIBM.SYSPROCEDURES WHERE PROCNAME = 'SWAPPING'");
+}
+
 TEST_F(Library, CredentialsMayBeEncryptedAndAreNeverShown) {
     Cryptography::CornedBeef& crypto = Cryptography::CornedBeef::theInstance();
     set(u"DBServer", crypto.encrypt(u"ravelin"s));
@@ -287,12 +362,26 @@ TEST_F(Library, CredentialsMayBeEncryptedAndAreNeverShown) {
     EXPECT_FAILS(procedure(u"A_B"), std::runtime_error, "StoredProcFactory: Unrecognized mode");
 }
 
+TEST_F(Library, CredentialsReachTheDriverAsTheyStand) {
+    // They travel in a connection string, where `;`, `=` and braces would otherwise end them or add to them.
+    sql("CREATE OR REPLACE USER ODD@localhost IDENTIFIED BY 'a;b}c{d=e'; GRANT ALL ON *.* TO ODD@localhost");
+    set(u"DBUID", u"ODD"s);
+    set(u"DBPWD", u"a;b}c{d=e"s);
+    EXPECT_EQ(procedure(u"o'brien")->invoke(), 7);
+
+    restart();
+    set(u"DBUID", u"APP"s);
+    set(u"DBPWD", u"wrong;PWD=not-a-secret"s);
+    EXPECT_FAILS(procedure(u"A_B"), std::runtime_error, HasSubstr("Access denied"));
+    sql("DROP USER ODD@localhost");
+}
+
 TEST_F(Library, EveryFailingStepOfTheFirstUseIsNamed) {
     const std::tuple<const char*, int, Code, std::string> steps[] = {
         {"SQLAllocHandle", 1, Odbc::Error, "allocate handle"},
         {"SQLSetEnvAttr", 1, Odbc::Error, "set environment variable"},
         {"SQLAllocHandle", 2, Odbc::Error, "allocate handle"},
-        {"SQLConnect", 1, Odbc::SuccessWithInfo, "connect to database"},
+        {"SQLDriverConnect", 1, Odbc::SuccessWithInfo, "connect to database"},
         {"SQLSetConnectAttr", 1, Odbc::Error, "set connection variable"},
         {"SQLAllocHandle", 3, Odbc::Error, "set allocate handle"},
         {"SQLAllocHandle", 4, Odbc::Error, "allocate statement handle for loading procedures"},
@@ -384,7 +473,7 @@ TEST_F(Library, RecoversFromALostConnectionAndLogsTheLostCommit) {
     EXPECT_THAT(logEntries(), ElementsAre(HasSubstr("StoredProcLibrary: Failed to commit (rc=-1)")));
 
     killConnections();
-    failFrom("SQLConnect", 1);
+    failFrom("SQLDriverConnect", 1);
     EXPECT_FAILS(held->invoke(), std::runtime_error, StartsWith("StoredProcLibrary: Failed to connect"));
     script.clear();
     EXPECT_EQ(procedure(u"A_B")->invoke(), 3);
