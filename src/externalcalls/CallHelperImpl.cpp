@@ -193,10 +193,11 @@ Ref<Value> CallHelperImpl::collectResponses() {
         const std::optional<std::string> ansiName = Host::narrowAnsi(name);
         if (!ansiName)
             continue;
-        // A response that has become a link since it was listed is passed over, as one listed as a link is.
+        // A response that has become a link since it was listed is passed over, as one listed as a link is, and so
+        // is one that is gone by then, as it would have been from a listing a moment later.
         std::string content;
         if (const std::error_code error = responses.readFile(name, content, Limits::MaxDocumentBytes);
-            error == std::errc::too_many_symbolic_link_levels)
+            error == std::errc::too_many_symbolic_link_levels || error == std::errc::no_such_file_or_directory)
             continue;
         else if (error)
             failToRead(folder + *ansiName, error);

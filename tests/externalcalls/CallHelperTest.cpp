@@ -295,8 +295,9 @@ TEST_F(Calls, CollectingPassesOverLinksAmongTheResponses) {
                      "\\E8\\*.out.xml: Too many levels of symbolic links");
 }
 
-// A peer swaps the stream's folder and a response for links as fast as it can. Collecting lists and reads only the
-// folder that it checked, and passes over a response that is a link when it comes to read it.
+// A peer swaps the stream's folder and a response for links as fast as it can, and takes another response away and
+// back. Collecting lists and reads only the folder that it checked, and passes over a response that is a link, or
+// gone, when it comes to read it.
 TEST_F(Calls, CollectingReadsThroughNoLinkThatAPeerSwapsIn) {
     configure(u"ResponseFolder", widePath("out"));
     EXPECT_TRUE(runAsOrdinaryUser([&] {
@@ -304,19 +305,24 @@ TEST_F(Calls, CollectingReadsThroughNoLinkThatAPeerSwapsIn) {
         std::filesystem::create_symlink("../private", path("out/E7.swap"));
         write("out/E8/Flip_1.out.xml", "<a>flip</a>");
         std::filesystem::create_symlink("../../private/Secret_1.out.xml", path("out/E8/.swap"));
+        write("out/E6/Gone_1.out.xml", "<a>gone</a>");
+        write("out/E6/Stay_1.out.xml", "<a>stay</a>");
     }));
     write("private/Secret_1.out.xml", "<a>secret</a>");
     std::filesystem::permissions(path("private"), std::filesystem::perms::owner_all);
 
     std::map<std::string, int> folders;
     std::map<std::string, int> responses;
+    std::map<std::string, int> taken;
     EXPECT_TRUE(repeatAsOrdinaryUserWhile(
         [&] {
+            std::filesystem::rename(path("out/E6/Gone_1.out.xml"), path("out/E6/.gone"));
             exchange(path("out/E7"), path("out/E7.swap"));
             exchange(path("out/E8/Flip_1.out.xml"), path("out/E8/.swap"));
+            std::filesystem::rename(path("out/E6/.gone"), path("out/E6/Gone_1.out.xml"));
         },
         [&] {
-            for (const auto& [stream, counts] : {std::pair("7", &folders), {"8", &responses}})
+            for (const auto& [stream, counts] : {std::pair("7", &folders), {"8", &responses}, {"6", &taken}})
                 *counts = outcomes(1, [&, stream = stream] {
                     useStream(stream);
                     return show(helper().collectResponses());
@@ -327,6 +333,8 @@ TEST_F(Calls, CollectingReadsThroughNoLinkThatAPeerSwapsIn) {
                                      Prefix + "collectResponses: Failed to list files: " + path("out") +
                                          "\\E7\\*.out.xml: the folder that holds it is a symbolic link"}));
     EXPECT_EQ(keysOf(responses), (std::set<std::string>{"{Flip:[null,'flip']}", "{}"}));
+    EXPECT_EQ(keysOf(taken),
+              (std::set<std::string>{"{Gone:[null,'gone'],Stay:[null,'stay']}", "{Stay:[null,'stay']}"}));
 }
 
 // A peer swaps the stream's folder for a link as fast as it can: a request lands in the folder, or is refused with

@@ -643,6 +643,29 @@ TEST_F(ObjectStream, AnObjectThatRunsOutOfMemoryLeavesNothingOnTheStream) {
         EXPECT_TRUE(dynamic_cast<Person*>(is->read(u"").data())) << row;
         EXPECT_TRUE(is->eof()) << row;
     }
+
+    // Nor does a child for which the meta stream's own lists of objects run short, while its parent goes on: once
+    // there is memory, it is written whole. Whatever their policy, the lists grow past 4 KB before 512 objects.
+    const Ref<ns::Script> child = makeRef<ns::Script>([](OutputStream& os) { os.write(u"t", true); });
+    int refusals = 0;
+    for (int count = 0; count < 512; ++count) {
+        OutputMetaStreamImpl detached;
+        detached.write(makeRef<ns::Script>([&](OutputStream& os) {
+            for (int sibling = 0; sibling < count; ++sibling)
+                os.writeObject(widenLatin1(std::to_string(sibling)), makeRef<Person>());
+            try {
+                const ShortOfMemory shortOfMemory(4096);
+                os.writeObject(u"first", child);
+            } catch (const std::bad_alloc&) {
+                ++refusals;
+                os.writeObject(u"again", child);
+            }
+        }));
+        const MetaObjects::Structure& root = *detached.getRoot()->asStructure();
+        const Ref<Value> first = root.getValue(u"first");
+        EXPECT_EQ(show(first ? first : root.getValue(u"again")), "{###classname:'ns::Script',t:1}") << count;
+    }
+    EXPECT_GT(refusals, 0);
 }
 
 TEST_F(ObjectStream, TheMetaWriterChecksTheOrderOfCalls) {

@@ -146,10 +146,11 @@ void OutputMetaStreamImpl::writeObject(Name name, Ref<const Serializable> object
         m_root = structure;
     else
         addField(name, structure);
-    m_objects.emplace(object.data(), Written<Ref<Value>>{object, structure});
     const std::size_t registered = m_registered.size();
-    m_registered.push_back(object.data());
     try {
+        // Listed before it is registered, so that whatever is registered is also forgotten with it.
+        m_registered.push_back(object.data());
+        m_objects.emplace(object.data(), Written<Ref<Value>>{object, structure});
         const Limits::NestingGuard level(m_level);
         const NodeCursor::Scope fields(m_fields, structure);
         object->write(*this);
