@@ -88,7 +88,8 @@ std::string decrypted(std::string content) {
 Ref<Value> document(std::string content) {
     // What the document may build is bounded by what it takes on disk, not by what it expands to.
     const std::size_t stored = content.size();
-    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(std::move(content))), stored);
+    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(std::move(content))),
+                                       stored);
 }
 
 } // namespace
