@@ -85,10 +85,13 @@ std::string decrypted(std::string content) {
                                              : std::string()));
 }
 
-Ref<Value> document(std::string content) {
+// The budgets may be those of a whole collection, whose responses together may make no more than one file of their
+// size.
+Ref<Value> document(std::string content, Limits::NodeBudget& nodes, Limits::EmptyElementBudget& emptyElements) {
     // What the document may build is bounded by what it takes on disk, not by what it expands to.
-    const std::size_t stored = content.size();
-    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(std::move(content))), stored);
+    nodes.addSource(content.size());
+    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(std::move(content))), nodes,
+                                       emptyElements);
 }
 
 } // namespace
@@ -145,7 +148,9 @@ Ref<Value> CallHelperImpl::readFile(const std::string& path) {
     if (const std::error_code error =
             Host::readFile(Host::Path::fromAnsi(path), content, Host::Links::DoNotFollow, Limits::MaxDocumentBytes))
         failToRead(path, error);
-    return document(std::move(content));
+    Limits::NodeBudget nodes;
+    Limits::EmptyElementBudget emptyElements;
+    return document(std::move(content), nodes, emptyElements);
 }
 
 void CallHelperImpl::setStreamId(Ref<Value> request, int which) {
@@ -186,8 +191,10 @@ Ref<Value> CallHelperImpl::collectResponses() {
     Ref<Value> root = Structure::create();
     MetaObjectNavigatorImpl navigator;
     navigator.setCloneValues(false);
-    // A sequence number is an index, and every response could leave almost the limit of empty elements before it.
+    // A sequence number is an index, and every response could leave almost the limit of empty elements before it,
+    // or make almost what the floor of nodes allows.
     Limits::EmptyElementBudget emptyElements;
+    Limits::NodeBudget nodes;
     for (const std::u16string& name : names) {
         // A name beyond the ANSI code page could be given by no caller, and must not hide the other responses.
         const std::optional<std::string> ansiName = Host::narrowAnsi(name);
@@ -200,8 +207,8 @@ Ref<Value> CallHelperImpl::collectResponses() {
             continue;
         else if (error)
             failToRead(folder + *ansiName, error);
-        navigator.storeValue(metaObjectPath({}, folder + *ansiName), root, document(std::move(content)),
-                             emptyElements);
+        navigator.storeValue(metaObjectPath({}, folder + *ansiName), root,
+                             document(std::move(content), nodes, emptyElements), emptyElements);
     }
     return root;
 }

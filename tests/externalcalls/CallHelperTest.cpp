@@ -475,3 +475,24 @@ TEST_F(Calls, AResponseMakesNoMoreNodesThanItsFileAllows) {
         })) << stored.size();
     }
 }
+
+// Each response could make almost what the floor allows by itself: the responses of one collection share the nodes
+// that their files allow, and the empty elements, as one file would.
+TEST_F(Calls, TheResponsesOfAStreamShareWhatTheirFilesMayMake) {
+    const std::pair<std::string, std::string> halves[] = {
+        {repeated("<a/>", Limits::MaxNodesMade / 2), "More than 2097152 nodes made from 2 documents of "},
+        {repeated("<n/>", Limits::MaxEmptyElements / 2 + 1), TooManyEmptyElements},
+    };
+    configure(u"ResponseFolder", widePath("out"));
+    int stream = 0;
+    for (const auto& [half, refused] : halves) {
+        const std::string xml = "<c>" + half + "</c>";
+        std::vector<char> envelope;
+        CompressionStrategy::create(u"Zip")->compress(xml.data(), xml.size(), envelope);
+        const std::string folder = "out/E" + std::to_string(++stream) + "/";
+        for (const char* name : {"A_1.out.xml", "B_1.out.xml"})
+            write(folder + name, std::string(envelope.begin(), envelope.end()));
+        useStream(std::to_string(stream));
+        EXPECT_FAILS(helper().collectResponses(), std::runtime_error, StartsWith(refused));
+    }
+}
