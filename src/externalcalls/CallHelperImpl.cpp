@@ -88,10 +88,13 @@ std::string decrypted(std::string content) {
 // The budgets may be those of a whole collection, whose responses together may make no more than one file of their
 // size.
 Ref<Value> document(std::string content, Limits::NodeBudget& nodes, Limits::EmptyElementBudget& emptyElements) {
-    // What the document may build is bounded by what it takes on disk, not by what it expands to.
-    nodes.addSource(content.size());
-    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(std::move(content))), nodes,
-                                       emptyElements);
+    // What the document may build is bounded by the bytes that it is stored in, not by what it expands to. Those
+    // after its envelope's end, ignored, which a sparse file holds at no cost, are none of them, nor is what the
+    // cipher text adds.
+    std::size_t stored = 0;
+    const std::string xml = ExpansionStrategy::expandIfCompressed(decrypted(std::move(content)), stored);
+    nodes.addSource(stored);
+    return XMLReader::create({})->read(xml, nodes, emptyElements);
 }
 
 } // namespace

@@ -458,19 +458,22 @@ TEST_F(Calls, AResponseBeyondTheLimitIsRefusedBeforeItIsRead) {
     }
 }
 
-// Tens of kilobytes on disk that expand to millions of scalars: the file, as it is stored, bounds what it makes.
+// Tens of kilobytes on disk that expand to millions of scalars: the envelope, up to its end, bounds what it makes.
+// The bytes after it, which the expansion ignores and a sparse file holds at no cost, are none of it.
 TEST_F(Calls, AResponseMakesNoMoreNodesThanItsFileAllows) {
     const std::string xml = "<c>\n" + repeated("<a />\n", 4000000) + "</c>\n";
     std::vector<char> envelope;
     CompressionStrategy::create(u"Zip")->compress(xml.data(), xml.size(), envelope);
     const std::string compressed(envelope.begin(), envelope.end());
+    const std::string padded = compressed + std::string(std::size_t{1} << 20, '\0');
     configure(u"ResponseFolder", widePath("out"));
     useStream("1");
-    for (const std::string& stored : {compressed, Cryptography::CornedBeef::theInstance().encrypt(compressed)}) {
+    Cryptography::CornedBeef& cipher = Cryptography::CornedBeef::theInstance();
+    for (const std::string& stored : {compressed, cipher.encrypt(compressed), padded, cipher.encrypt(padded)}) {
         write("out/E1/Many_1.out.xml", stored);
         EXPECT_TRUE(runWithSpareAddressSpace(std::size_t{1} << 30, [&] {
             EXPECT_FAILS(helper().collectResponses(), std::runtime_error,
-                         "More than 2097152 nodes made from a document of " + std::to_string(stored.size()) +
+                         "More than 2097152 nodes made from a document of " + std::to_string(compressed.size()) +
                              " bytes");
         })) << stored.size();
     }
