@@ -41,9 +41,10 @@ inline constexpr std::size_t NodesMadePerSourceByte = 16;
 // Bytes that one envelope expands to. Prevents a small file from filling the memory.
 inline constexpr std::size_t MaxExpandedBytes = std::size_t{1} << 30;
 
-// Bytes of one document file, as it lies on disk: at most what one envelope may expand to, so that its XML is
-// within that limit however it is stored. Prevents a sparse file, which takes nothing on disk, from claiming
-// gigabytes of memory; a larger one is refused before anything is read.
+// Bytes of one document file, by the size that the system gives for it and by what its reads give, before it is
+// decrypted or expanded: at most what one envelope may expand to, so that its XML is within that limit however it
+// is stored. Prevents a sparse file, which takes nothing on disk, from claiming gigabytes of memory; a larger one
+// is refused before anything is read.
 inline constexpr std::size_t MaxDocumentBytes = MaxExpandedBytes;
 
 // Registry keys inside one another are bounded by Host::RegistryKey::MaxDepth, 512 as on Windows, which prevents a
