@@ -33,8 +33,8 @@ inline constexpr std::size_t MaxCopiedNameUnits = std::size_t{1} << 24;
 // MaxNodesMade a read may make NodesMadePerSourceByte for each byte of what it was read from: a compressed
 // document's envelope up to the end of its zlib stream, decrypted, or else its XML. Prevents a compressed document
 // of kilobytes, or a few entities, from building gigabytes of tree at about 120 bytes a node; a refused read gives
-// no tree. XML as it stands needs four bytes or more for a node, so a document
-// that is stored as its XML is never refused, and an ordinary compressed one makes far fewer than 16 nodes a byte.
+// no tree. XML as it stands needs four bytes or more for a node, so a document that is stored as its XML is never
+// refused, and an ordinary compressed one makes far fewer than 16 nodes a byte.
 inline constexpr std::size_t MaxNodesMade = std::size_t{1} << 21;
 inline constexpr std::size_t NodesMadePerSourceByte = 16;
 

@@ -18,7 +18,8 @@ namespace MetaObjects {
 // reads as empty whatever is in them.
 //
 // The nodes it makes are counted against what the document was stored in, and passing that limit ends the parse.
-// The budgets may be those of more documents, which together may make no more than one.
+// The budgets may be shared with the reads of other documents, which together then make no more than one document
+// of all their bytes could.
 class TreeBuilder final : public Host::XmlHandler {
 public:
     TreeBuilder(Limits::NodeBudget& nodes, Limits::EmptyElementBudget& emptyElements);
