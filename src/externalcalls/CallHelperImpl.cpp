@@ -85,11 +85,16 @@ std::string decrypted(std::string content) {
                                              : std::string()));
 }
 
-Ref<Value> document(std::string content) {
-    // What the document may build is bounded by what it takes on disk, not by what it expands to.
-    const std::size_t stored = content.size();
-    return XMLReader::create({})->read(ExpansionStrategy::expandIfCompressed(decrypted(std::move(content))),
-                                       stored);
+// The budgets may be those of a whole collection, whose responses together may make no more than one file of their
+// size.
+Ref<Value> document(std::string content, Limits::NodeBudget& nodes, Limits::EmptyElementBudget& emptyElements) {
+    // What the document may build is bounded by the bytes that it is stored in, not by what it expands to. Those
+    // after its envelope's end, ignored, which a sparse file holds at no cost, are none of them, nor is what the
+    // cipher text adds.
+    std::size_t stored = 0;
+    const std::string xml = ExpansionStrategy::expandIfCompressed(decrypted(std::move(content)), stored);
+    nodes.addSource(stored);
+    return XMLReader::create({})->read(xml, nodes, emptyElements);
 }
 
 } // namespace
@@ -146,7 +151,9 @@ Ref<Value> CallHelperImpl::readFile(const std::string& path) {
     if (const std::error_code error =
             Host::readFile(Host::Path::fromAnsi(path), content, Host::Links::DoNotFollow, Limits::MaxDocumentBytes))
         failToRead(path, error);
-    return document(std::move(content));
+    Limits::NodeBudget nodes;
+    Limits::EmptyElementBudget emptyElements;
+    return document(std::move(content), nodes, emptyElements);
 }
 
 void CallHelperImpl::setStreamId(Ref<Value> request, int which) {
@@ -187,8 +194,10 @@ Ref<Value> CallHelperImpl::collectResponses() {
     Ref<Value> root = Structure::create();
     MetaObjectNavigatorImpl navigator;
     navigator.setCloneValues(false);
-    // A sequence number is an index, and every response could leave almost the limit of empty elements before it.
+    // A sequence number is an index, and every response could leave almost the limit of empty elements before it,
+    // or make almost what the floor of nodes allows.
     Limits::EmptyElementBudget emptyElements;
+    Limits::NodeBudget nodes;
     for (const std::u16string& name : names) {
         // A name beyond the ANSI code page could be given by no caller, and must not hide the other responses.
         const std::optional<std::string> ansiName = Host::narrowAnsi(name);
@@ -202,8 +211,8 @@ Ref<Value> CallHelperImpl::collectResponses() {
             continue;
         else if (error)
             failToRead(folder + *ansiName, error);
-        navigator.storeValue(metaObjectPath({}, folder + *ansiName), root, document(std::move(content)),
-                             emptyElements);
+        navigator.storeValue(metaObjectPath({}, folder + *ansiName), root,
+                             document(std::move(content), nodes, emptyElements), emptyElements);
     }
     return root;
 }

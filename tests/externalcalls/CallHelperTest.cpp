@@ -466,20 +466,44 @@ TEST_F(Calls, AResponseBeyondTheLimitIsRefusedBeforeItIsRead) {
     }
 }
 
-// Tens of kilobytes on disk that expand to millions of scalars: the file, as it is stored, bounds what it makes.
+// Tens of kilobytes on disk that expand to millions of scalars: the envelope, up to its end, bounds what it makes.
+// The bytes after it, which the expansion ignores and a sparse file holds at no cost, are none of it.
 TEST_F(Calls, AResponseMakesNoMoreNodesThanItsFileAllows) {
     const std::string xml = "<c>\n" + repeated("<a />\n", 4000000) + "</c>\n";
     std::vector<char> envelope;
     CompressionStrategy::create(u"Zip")->compress(xml.data(), xml.size(), envelope);
     const std::string compressed(envelope.begin(), envelope.end());
+    const std::string padded = compressed + std::string(std::size_t{1} << 20, '\0');
     configure(u"ResponseFolder", widePath("out"));
     useStream("1");
-    for (const std::string& stored : {compressed, Cryptography::CornedBeef::theInstance().encrypt(compressed)}) {
+    Cryptography::CornedBeef& cipher = Cryptography::CornedBeef::theInstance();
+    for (const std::string& stored : {compressed, cipher.encrypt(compressed), padded, cipher.encrypt(padded)}) {
         write("out/E1/Many_1.out.xml", stored);
         EXPECT_TRUE(runWithSpareAddressSpace(std::size_t{1} << 30, [&] {
             EXPECT_FAILS(helper().collectResponses(), std::runtime_error,
-                         "More than 2097152 nodes made from a document of " + std::to_string(stored.size()) +
+                         "More than 2097152 nodes made from a document of " + std::to_string(compressed.size()) +
                              " bytes");
         })) << stored.size();
+    }
+}
+
+// Each response could make almost what the floor allows by itself: the responses of one collection share the nodes
+// that their files allow, and the empty elements, as one file would.
+TEST_F(Calls, TheResponsesOfAStreamShareWhatTheirFilesMayMake) {
+    const std::pair<std::string, std::string> halves[] = {
+        {repeated("<a/>", Limits::MaxNodesMade / 2), "More than 2097152 nodes made from 2 documents of "},
+        {repeated("<n/>", Limits::MaxEmptyElements / 2 + 1), TooManyEmptyElements},
+    };
+    configure(u"ResponseFolder", widePath("out"));
+    int stream = 0;
+    for (const auto& [half, refused] : halves) {
+        const std::string xml = "<c>" + half + "</c>";
+        std::vector<char> envelope;
+        CompressionStrategy::create(u"Zip")->compress(xml.data(), xml.size(), envelope);
+        const std::string folder = "out/E" + std::to_string(++stream) + "/";
+        for (const char* name : {"A_1.out.xml", "B_1.out.xml"})
+            write(folder + name, std::string(envelope.begin(), envelope.end()));
+        useStream(std::to_string(stream));
+        EXPECT_FAILS(helper().collectResponses(), std::runtime_error, StartsWith(refused));
     }
 }

@@ -28,21 +28,23 @@ inline constexpr std::size_t MaxRepeatedVisits = std::size_t{1} << 20;
 // gigabytes: the copies of one read stay within 32 MiB.
 inline constexpr std::size_t MaxCopiedNameUnits = std::size_t{1} << 24;
 
-// Nodes that one read of an XML document makes: structures, collections, pairs and scalars, while the empty
-// elements of a collection count against MaxEmptyElements. Past MaxNodesMade a read may make NodesMadePerSourceByte
-// for each byte of what it was read from, a document's file as it is stored, before it is decrypted or expanded.
-// Prevents a compressed document of kilobytes, or a few entities, from building gigabytes of tree at about 120
-// bytes a node; a refused read gives no tree. XML as it stands needs four bytes or more for a node, so a document
-// that is stored as its XML is never refused, and an ordinary compressed one makes far fewer than 16 nodes a byte.
+// Nodes that one read of an XML document makes, or the reads of one collection of responses together: structures,
+// collections, pairs and scalars, while the empty elements of a collection count against MaxEmptyElements. Past
+// MaxNodesMade a read may make NodesMadePerSourceByte for each byte of what it was read from: a compressed
+// document's envelope up to the end of its zlib stream, decrypted, or else its XML. Prevents a compressed document
+// of kilobytes, or a few entities, from building gigabytes of tree at about 120 bytes a node; a refused read gives
+// no tree. XML as it stands needs four bytes or more for a node, so a document that is stored as its XML is never
+// refused, and an ordinary compressed one makes far fewer than 16 nodes a byte.
 inline constexpr std::size_t MaxNodesMade = std::size_t{1} << 21;
 inline constexpr std::size_t NodesMadePerSourceByte = 16;
 
 // Bytes that one envelope expands to. Prevents a small file from filling the memory.
 inline constexpr std::size_t MaxExpandedBytes = std::size_t{1} << 30;
 
-// Bytes of one document file, as it lies on disk: at most what one envelope may expand to, so that its XML is
-// within that limit however it is stored. Prevents a sparse file, which takes nothing on disk, from claiming
-// gigabytes of memory; a larger one is refused before anything is read.
+// Bytes of one document file, by the size that the system gives for it and by what its reads give, before it is
+// decrypted or expanded: at most what one envelope may expand to, so that its XML is within that limit however it
+// is stored. Prevents a sparse file, which takes nothing on disk, from claiming gigabytes of memory; a larger one
+// is refused before anything is read.
 inline constexpr std::size_t MaxDocumentBytes = MaxExpandedBytes;
 
 // Registry keys inside one another are bounded by Host::RegistryKey::MaxDepth, 512 as on Windows, which prevents a
@@ -107,27 +109,35 @@ private:
     std::size_t m_spent = 0;
 };
 
-// Counts the nodes of one read against MaxNodesMade, or NodesMadePerSourceByte for each byte of its source,
-// whichever allows more.
+// Counts the nodes of one read, or of the reads of one collection of documents, against MaxNodesMade, or
+// NodesMadePerSourceByte for each byte of their sources, whichever allows more.
 class NodeBudget {
 public:
-    explicit NodeBudget(std::size_t sourceBytes)
-        : m_sourceBytes(sourceBytes),
-          m_allowed(std::max(MaxNodesMade, sourceBytes < SIZE_MAX / NodesMadePerSourceByte
-                                               ? sourceBytes * NodesMadePerSourceByte
-                                               : SIZE_MAX)) {}
+    NodeBudget() = default;
+    explicit NodeBudget(std::size_t sourceBytes) { addSource(sourceBytes); }
 
-    // Throws once the nodes made pass what the source allows.
+    // Allows what one more source of `bytes` may make.
+    void addSource(std::size_t bytes) {
+        ++m_sources;
+        m_sourceBytes = bytes < SIZE_MAX - m_sourceBytes ? m_sourceBytes + bytes : SIZE_MAX;
+        m_allowed = std::max(MaxNodesMade, m_sourceBytes < SIZE_MAX / NodesMadePerSourceByte
+                                               ? m_sourceBytes * NodesMadePerSourceByte
+                                               : SIZE_MAX);
+    }
+
+    // Throws once the nodes made pass what the sources allow.
     void spend(SourceLine where = SourceLine()) {
         if (++m_spent > m_allowed) [[unlikely]]
-            throwStdRuntimeError("More than " + std::to_string(m_allowed) + " nodes made from a document of " +
-                                     std::to_string(m_sourceBytes) + " bytes",
+            throwStdRuntimeError("More than " + std::to_string(m_allowed) + " nodes made from " +
+                                     (m_sources == 1 ? "a document" : std::to_string(m_sources) + " documents") +
+                                     " of " + std::to_string(m_sourceBytes) + " bytes",
                                  where);
     }
 
 private:
-    std::size_t m_sourceBytes;
-    std::size_t m_allowed;
+    std::size_t m_sources = 0;
+    std::size_t m_sourceBytes = 0;
+    std::size_t m_allowed = MaxNodesMade;
     std::size_t m_spent = 0;
 };
 

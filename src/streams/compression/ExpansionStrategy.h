@@ -37,4 +37,8 @@ public:
 
     // The content of the envelope that `data` begins with, or all of `data` when it begins with none.
     static std::string expandIfCompressed(std::string data);
+
+    // The same, giving in `used` the bytes of `data` that it took: the envelope up to the end of its zlib stream,
+    // without the bytes after it that are ignored, or all of `data`.
+    static std::string expandIfCompressed(std::string data, std::size_t& used);
 };

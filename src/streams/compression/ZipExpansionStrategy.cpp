@@ -56,6 +56,9 @@ public:
         out.clear();
     }
 
+    // Of the envelope, what has been read so far.
+    std::size_t usedBytes() const { return m_headerBytes + m_stream.total_in; }
+
 private:
     // The header may arrive in several pieces.
     std::string_view skipHeader(std::string_view data) {
@@ -97,12 +100,19 @@ Ref<ExpansionStrategy> ExpansionStrategy::create(const std::u16string&) {
 }
 
 std::string ExpansionStrategy::expandIfCompressed(std::string data) {
+    std::size_t used = 0;
+    return expandIfCompressed(std::move(data), used);
+}
+
+std::string ExpansionStrategy::expandIfCompressed(std::string data, std::size_t& used) {
+    used = data.size();
     if (!data.starts_with(Envelope::Magic))
         return data;
     // The field is believed only as far as there is data, and streaming compression leaves it zero.
     const std::size_t claimed = lengthField(data);
     std::vector<char> content;
-    ZipExpansionStrategy().expand(data.data(), claimed == 0 ? data.size() : std::min(claimed, data.size()),
-                                  content);
+    ZipExpansionStrategy expansion;
+    expansion.expand(data.data(), claimed == 0 ? data.size() : std::min(claimed, data.size()), content);
+    used = expansion.usedBytes();
     return {content.begin(), content.end()};
 }

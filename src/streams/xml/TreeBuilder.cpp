@@ -65,7 +65,8 @@ void keepingError(std::exception_ptr& error, Step step) {
 
 } // namespace
 
-TreeBuilder::TreeBuilder(std::size_t sourceBytes) : m_frames(1), m_nodes(sourceBytes) {}
+TreeBuilder::TreeBuilder(Limits::NodeBudget& nodes, Limits::EmptyElementBudget& emptyElements)
+    : m_frames(1), m_nodes(nodes), m_emptyElements(emptyElements) {}
 
 Ref<Value> TreeBuilder::result() {
     if (m_frames.front().error)

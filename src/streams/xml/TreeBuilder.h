@@ -18,9 +18,11 @@ namespace MetaObjects {
 // reads as empty whatever is in them.
 //
 // The nodes it makes are counted against what the document was stored in, and passing that limit ends the parse.
+// The budgets may be shared with the reads of other documents, which together then make no more than one document
+// of all their bytes could.
 class TreeBuilder final : public Host::XmlHandler {
 public:
-    explicit TreeBuilder(std::size_t sourceBytes);
+    TreeBuilder(Limits::NodeBudget& nodes, Limits::EmptyElementBudget& emptyElements);
 
     // The value of the document element. Throws the first error.
     Ref<Value> result();
@@ -53,8 +55,8 @@ private:
 
     std::vector<Frame> m_frames;
     std::size_t m_ignoredLevels = 0; // Elements open inside a scalar, or inside one that stands for nothing.
-    Limits::EmptyElementBudget m_emptyElements;
-    Limits::NodeBudget m_nodes;
+    Limits::NodeBudget& m_nodes;
+    Limits::EmptyElementBudget& m_emptyElements;
 
     // The run of text under way: in a scalar the text itself, elsewhere only whether it is more than white space.
     std::string m_pendingText;

@@ -12,17 +12,26 @@ public:
     Ref<Value> read(const std::string& bytes) override { return read(bytes, bytes.size()); }
     Ref<Value> read(const std::u16string& text) override {
         const std::string_view bytes = Host::bytesOf(text);
-        return parse(bytes, Host::XmlEncoding::Utf16LE, bytes.size());
+        Limits::NodeBudget nodes(bytes.size());
+        Limits::EmptyElementBudget emptyElements;
+        return parse(bytes, Host::XmlEncoding::Utf16LE, nodes, emptyElements);
     }
     Ref<Value> read(const std::string& bytes, std::size_t sourceBytes) override {
-        return parse(bytes, Host::XmlEncoding::FromDocument, sourceBytes);
+        Limits::NodeBudget nodes(sourceBytes);
+        Limits::EmptyElementBudget emptyElements;
+        return read(bytes, nodes, emptyElements);
+    }
+    Ref<Value> read(const std::string& bytes, Limits::NodeBudget& nodes,
+                    Limits::EmptyElementBudget& emptyElements) override {
+        return parse(bytes, Host::XmlEncoding::FromDocument, nodes, emptyElements);
     }
 
 private:
-    static Ref<Value> parse(std::string_view document, Host::XmlEncoding encoding, std::size_t sourceBytes) {
+    static Ref<Value> parse(std::string_view document, Host::XmlEncoding encoding, Limits::NodeBudget& nodes,
+                            Limits::EmptyElementBudget& emptyElements) {
         using ReferenceMask::Marks;
         const std::optional<std::string> masked = ReferenceMask::apply(document, Marks::Doubled);
-        TreeBuilder builder(sourceBytes);
+        TreeBuilder builder(nodes, emptyElements);
         const std::optional<Host::XmlError> error = Host::parseXml(masked ? *masked : document, encoding, builder);
         if (!error)
             return builder.result();
