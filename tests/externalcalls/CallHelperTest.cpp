@@ -1,5 +1,6 @@
 #include "externalcalls/CallHelper.h"
 #include "cryptography/CornedBeef.h"
+#include "metaobjects/Collection.h"
 #include "metaobjects/MetaObjectNavigator.h"
 #include "platform/include/Limits.h"
 #include "streams/compression/CompressionStrategy.h"
@@ -485,6 +486,20 @@ TEST_F(Calls, AResponseMakesNoMoreNodesThanItsFileAllows) {
                              " bytes");
         })) << stored.size();
     }
+}
+
+// What the writer compresses of an ordinary tree reads back, far as it shrinks: the same two fields in each of a
+// million rows make some 22 nodes a byte of their envelope, and 3 million nodes in all, past the floor.
+TEST_F(Calls, ADocumentThatTheWriterCompressesIsReadBack) {
+    constexpr std::size_t Rows = 1000000;
+    Ref<Value> rows = MetaObjects::Collection::create("vector");
+    for (std::size_t row = 0; row < Rows; ++row)
+        rows->asCollection()->add(tree("{Status:'open',Amount:3}"));
+    configure(u"CompressData", true);
+    helper().createFile(path("big.xml"), rows);
+    const Ref<Value> read = helper().readFile(path("big.xml"));
+    ASSERT_EQ(read->asCollection()->size(), Rows);
+    EXPECT_EQ(show(read->asCollection()->get(Rows - 1)), "{Amount:'3',Status:'open'}");
 }
 
 // Each response could make almost what the floor allows by itself: the responses of one collection share the nodes

@@ -248,9 +248,9 @@ TEST_F(Xml, NestingIsLimitedInBothDirections) {
 // makes is bounded by what its document was stored in. Each kind of node counts, the collection too: 2^21 + 1 here.
 TEST_F(Xml, TheNodesOfOneReadAreBoundedByWhatItsDocumentWasStoredIn) {
     const std::string document = "<c>" + repeated("<a/><s/><c/><p><n/><n/></p>", Limits::MaxNodesMade / 4) + "</c>";
-    const std::string refused = "More than 2097152 nodes made from a document of 131072 bytes";
-    EXPECT_FAILS(XMLReader::create({})->read(document, Limits::MaxNodesMade / 16), std::runtime_error, refused);
-    EXPECT_EQ(XMLReader::create({})->read(document, Limits::MaxNodesMade / 16 + 1)->asCollection()->size(),
+    const std::string refused = "More than 2097152 nodes made from a document of 65536 bytes";
+    EXPECT_FAILS(XMLReader::create({})->read(document, Limits::MaxNodesMade / Limits::NodesMadePerSourceByte), std::runtime_error, refused);
+    EXPECT_EQ(XMLReader::create({})->read(document, Limits::MaxNodesMade / Limits::NodesMadePerSourceByte + 1)->asCollection()->size(),
               Limits::MaxNodesMade);
     // As it stands, XML needs four bytes for a node.
     EXPECT_EQ(parsed(document)->asCollection()->size(), Limits::MaxNodesMade);
