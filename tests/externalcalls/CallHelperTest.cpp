@@ -470,7 +470,7 @@ TEST_F(Calls, AResponseBeyondTheLimitIsRefusedBeforeItIsRead) {
 // Tens of kilobytes on disk that expand to millions of scalars: the envelope, up to its end, bounds what it makes.
 // The bytes after it, which the expansion ignores and a sparse file holds at no cost, are none of it.
 TEST_F(Calls, AResponseMakesNoMoreNodesThanItsFileAllows) {
-    const std::string xml = "<c>\n" + repeated("<a />\n", 4000000) + "</c>\n";
+    const std::string xml = "<c>\n" + repeated("<a />\n", 8000000) + "</c>\n";
     std::vector<char> envelope;
     CompressionStrategy::create(u"Zip")->compress(xml.data(), xml.size(), envelope);
     const std::string compressed(envelope.begin(), envelope.end());
@@ -482,14 +482,14 @@ TEST_F(Calls, AResponseMakesNoMoreNodesThanItsFileAllows) {
         write("out/E1/Many_1.out.xml", stored);
         EXPECT_TRUE(runWithSpareAddressSpace(std::size_t{1} << 30, [&] {
             EXPECT_FAILS(helper().collectResponses(), std::runtime_error,
-                         "More than 2097152 nodes made from a document of " + std::to_string(compressed.size()) +
+                         "More than 4194304 nodes made from a document of " + std::to_string(compressed.size()) +
                              " bytes");
         })) << stored.size();
     }
 }
 
 // What the writer compresses of an ordinary tree reads back, far as it shrinks: the same two fields in each of a
-// million rows make some 22 nodes a byte of their envelope, and 3 million nodes in all, past the floor.
+// million rows make 3 million nodes, 20 for each byte of their envelope.
 TEST_F(Calls, ADocumentThatTheWriterCompressesIsReadBack) {
     constexpr std::size_t Rows = 1000000;
     Ref<Value> rows = MetaObjects::Collection::create("vector");
@@ -506,7 +506,7 @@ TEST_F(Calls, ADocumentThatTheWriterCompressesIsReadBack) {
 // that their files allow, and the empty elements, as one file would.
 TEST_F(Calls, TheResponsesOfAStreamShareWhatTheirFilesMayMake) {
     const std::pair<std::string, std::string> halves[] = {
-        {repeated("<a/>", Limits::MaxNodesMade / 2), "More than 2097152 nodes made from 2 documents of "},
+        {repeated("<a/>", Limits::MaxNodesMade / 2), "More than 4194304 nodes made from 2 documents of "},
         {repeated("<n/>", Limits::MaxEmptyElements / 2 + 1), TooManyEmptyElements},
     };
     configure(u"ResponseFolder", widePath("out"));

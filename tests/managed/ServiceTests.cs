@@ -121,7 +121,7 @@ public class ServiceTests
     public void ADocumentMakesNoMoreNodesThanItsFileAllows()
     {
         var xml = new System.Text.StringBuilder("<c>\n");
-        for (int line = 0; line < 4000000; line++)
+        for (int line = 0; line < 8000000; line++)
             xml.Append("<a />\n");
         byte[] content = System.Text.Encoding.ASCII.GetBytes(xml.Append("</c>\n").ToString());
         var envelope = new MemoryStream();
@@ -141,7 +141,7 @@ public class ServiceTests
         File.WriteAllBytes(PathOf("many.xml"), envelope.ToArray());
 
         Assert.That(MessageOf<ApplicationException>(() => ManagedCallHelper.ReadFile(PathOf("many.xml"))),
-                    Is.StringEnding("More than 2097152 nodes made from a document of " + envelope.Length + " bytes"));
+                    Is.StringEnding("More than 4194304 nodes made from a document of " + envelope.Length + " bytes"));
     }
 
     // The settings are read once in a process, so each form is written by a process of its own.

@@ -245,10 +245,10 @@ TEST_F(Xml, NestingIsLimitedInBothDirections) {
 }
 
 // A node takes a hundred times the bytes of its element, which an envelope may shrink a thousandfold: what a read
-// makes is bounded by what its document was stored in. Each kind of node counts, the collection too: 2^21 + 1 here.
+// makes is bounded by what its document was stored in. Each kind of node counts, the collection too: 2^22 + 1 here.
 TEST_F(Xml, TheNodesOfOneReadAreBoundedByWhatItsDocumentWasStoredIn) {
     const std::string document = "<c>" + repeated("<a/><s/><c/><p><n/><n/></p>", Limits::MaxNodesMade / 4) + "</c>";
-    const std::string refused = "More than 2097152 nodes made from a document of 65536 bytes";
+    const std::string refused = "More than 4194304 nodes made from a document of 262144 bytes";
     EXPECT_FAILS(XMLReader::create({})->read(document, Limits::MaxNodesMade / Limits::NodesMadePerSourceByte), std::runtime_error, refused);
     EXPECT_EQ(XMLReader::create({})->read(document, Limits::MaxNodesMade / Limits::NodesMadePerSourceByte + 1)->asCollection()->size(),
               Limits::MaxNodesMade);

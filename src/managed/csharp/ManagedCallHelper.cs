@@ -21,7 +21,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// <exception cref="System.ApplicationException">
         /// The file cannot be read or understood, it or its folder is a symbolic link, the path, a setting or the
         /// phrase book is unfit, or the document passes a limit: a file of more than 1 GiB, or more nodes than it
-        /// allows (2^21, or 32 for each byte of its XML or, compressed, of its envelope, whichever is more).
+        /// allows (2^22, or 16 for each byte of its XML or, compressed, of its envelope, whichever is more).
         /// </exception>
         /// <exception cref="System.Runtime.InteropServices.SEHException">
         /// The document names a member of a structure twice, or holds an empty member.
