@@ -85,7 +85,7 @@ void IndexTable::setLimits(std::size_t entered) {
 const Ref<Value>* IndexTable::follow(std::u16string_view path, const Ref<Value>* from, bool look, bool& again) {
     while (from && *from && !path.empty()) {
         from = MetaObjectNavigatorImpl::findHandle(takeUntil(path, u'.'), *from);
-        if (look && from && *from && !ownsAlone(*from) && !m_entered.try_emplace(from->data(), *from).second)
+        if (look && from && *from && !ownsAlone(*from) && m_entered.enteredElsewhere(*from))
             again = true;
     }
     return from && *from ? from : nullptr;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "metaobjects/Mapping.h"
+#include "metaobjects/SharingBudget.h"
 
 #include <array>
 #include <cstddef>
-#include <unordered_map>
 
 namespace MetaObjects {
 
@@ -29,14 +29,15 @@ public:
     bool nextCombination();
 
     // Whether the current combination passes again through a node of the source that an earlier one passed
-    // through: the source holds it in several places, and what the combination copies is a repetition.
+    // through by another handle: the source holds it in several places, and what the combination copies is a
+    // repetition.
     bool repeats() const { return m_repeating; }
 
 private:
     struct Position {
         unsigned index = 0;
         unsigned limit = 0;
-        bool repeats = false; // The way to its collection passes through a node that was passed through before.
+        bool repeats = false; // The way to its collection passes again through a node, by another handle.
     };
 
     // The limits of all wildcards, and whether the ways to the collections of those from `entered` on pass again.
@@ -48,8 +49,7 @@ private:
     std::u16string_view m_sourceTemplate;
     const Ref<Value>& m_source;
     std::array<Position, Capacity> m_positions;
-    // Those that may be shared, held so that no node made at a freed one's address is taken for it.
-    std::unordered_map<const Value*, Ref<Value>> m_entered;
+    EnteredNodes m_entered; // On the ways to the collections.
     bool m_repeating = false; // Of the last wildcard.
 };
 

@@ -7,7 +7,7 @@ SharingBudget* SharingBudget::enter(const Ref<Value>& node) {
         check();
         return nullptr;
     }
-    if (!node || m_entered.try_emplace(node.data(), node).second)
+    if (!node || !m_entered.enteredElsewhere(node))
         return nullptr;
     return beginRepetition();
 }

@@ -15,13 +15,35 @@ inline bool ownsAlone(const Ref<Value>& node) {
     return node.count() == 1 && node.mustDispose();
 }
 
+// The nodes that may be shared which a walk has entered, each with the handle by which it entered first. A walk that
+// comes to a node again by that same owning handle repeats it by its own choice, as the mappings of one group that
+// copy one node do; by another handle, because the tree holds the node in several places. A handle that owns nothing
+// is never taken for the same place: the walk may have passed its node's owner by unremembered, and so come to it
+// again without knowing. The nodes are held until the walk ends, so that no node made later at the address of a
+// freed one is taken for it.
+class EnteredNodes {
+public:
+    // Whether the walk has entered the node before by another handle. Remembers it where it has not entered it.
+    bool enteredElsewhere(const Ref<Value>& handle) {
+        const auto [entry, isNew] = m_first.try_emplace(handle.data(), First{handle, &handle});
+        return !isNew && (entry->second.handle != &handle || !handle.mustDispose());
+    }
+
+private:
+    struct First {
+        Ref<Value> node;
+        const Ref<Value>* handle;
+    };
+
+    std::unordered_map<const Value*, First> m_first;
+};
+
 // Bounds what sharing makes a walk produce, where the walk goes to a node once for every path to it, as a copy or a
 // document does. The walk tells what it produces, in bytes or what stands for them (Limits::RepeatedOutputFloor).
-// Once it enters a node that it has entered before, all that it produces until it leaves that node again is a
-// repetition, and the repetitions together may pass the floor only while they stay within the factor times the
-// rest. Only nodes that may be shared are remembered, and they are held until the walk ends, so that no node made
-// later at the address of a freed one is taken for it. A tree that shares nothing costs a look at the count of each
-// handle, however large it is, and is never refused. Serves one walk.
+// Once it enters a node that it has entered before by another handle, all that it produces until it leaves that
+// node again is a repetition, and the repetitions together may pass the floor only while they stay within the
+// factor times the rest. Only nodes that may be shared are remembered. A tree that shares nothing costs a look at
+// the count of each handle, however large it is, and is never refused. Serves one walk.
 class SharingBudget {
 public:
     // What a copy counts for each node that it makes, an empty place included, and for each character of the names
@@ -85,7 +107,7 @@ private:
         m_repeating = false;
     }
 
-    std::unordered_map<const Value*, Ref<Value>> m_entered; // Those that may be shared.
+    EnteredNodes m_entered;
     std::size_t m_produced = 0;
     std::size_t m_repeated = 0; // By the repetitions that have ended.
     std::size_t m_began = 0;    // What had been produced when the one under way began.

@@ -11,7 +11,7 @@ public:
     virtual ~FastMetaStreamWriter() = default;
 
     // The kind says how nodes that are reached twice are kept as one: "NoRef" writes them twice, and fails where
-    // that passes the limit on repeated visits, "RefAsNeed" gives only them an id, and any other kind gives every
+    // that passes the bound on sharing (Limits::RepeatedOutputFloor), "RefAsNeed" gives only them an id, and any other kind gives every
     // object one. The mode's tag is written at once.
     static Ref<FastMetaStreamWriter> create(const std::u16string& kind, Ref<FastStreamOutput> stream);
 
