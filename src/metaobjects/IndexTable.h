@@ -49,7 +49,7 @@ private:
     std::u16string_view m_sourceTemplate;
     const Ref<Value>& m_source;
     std::array<Position, Capacity> m_positions;
-    EnteredNodes m_entered; // On the ways to the collections.
+    EnteredNodes m_entered;   // On the ways to the collections.
     bool m_repeating = false; // Of the last wildcard.
 };
 

@@ -310,7 +310,8 @@ void MetaObjectNavigatorImpl::copyLeaves(std::u16string& path, const Ref<Value>&
         // Storing goes along the whole path, and makes a node with the text.
         std::u16string scratch;
         budget.produce(SharingBudget::NodeBytes +
-                       SharingBudget::CharacterBytes * (path.size() + scalar->value().viewAsWString(scratch).size()));
+                       SharingBudget::CharacterBytes *
+                           (path.size() + scalar->value().viewAsWString(scratch).size()));
         storeValue(std::u16string_view(path).substr(path.empty() ? 0 : 1), target, source);
         return;
     }

@@ -15,12 +15,12 @@ inline bool ownsAlone(const Ref<Value>& node) {
     return node.count() == 1 && node.mustDispose();
 }
 
-// The nodes that may be shared which a walk has entered, each with the handle by which it entered first. A walk that
-// comes to a node again by that same owning handle repeats it by its own choice, as the mappings of one group that
-// copy one node do; by another handle, because the tree holds the node in several places. A handle that owns nothing
-// is never taken for the same place: the walk may have passed its node's owner by unremembered, and so come to it
-// again without knowing. The nodes are held until the walk ends, so that no node made later at the address of a
-// freed one is taken for it.
+// The nodes that may be shared which a walk has entered, each with the handle by which it entered first. A walk
+// that comes to a node again by that same owning handle repeats it by its own choice, as the mappings of one group
+// that copy one node do; by another handle, because the tree holds the node in several places. A handle that owns
+// nothing is never taken for the same place: the walk may have passed its node's owner by unremembered, and so come
+// to it again without knowing. The nodes are held until the walk ends, so that no node made later at the address of
+// a freed one is taken for it.
 class EnteredNodes {
 public:
     // Whether the walk has entered the node before by another handle. Remembers it where it has not entered it.

@@ -84,7 +84,8 @@ TEST_F(Mappings, WhatTheSourceHoldsOnceIsNeverCountedAsRepeated) {
     const Ref<Value> literals = tree("{h:{},o:[]}");
     at(literals, u"h")->asStructure()->addAttribute(u"x", Ref<Value>(elements.data(), false));
     literals->asStructure()->getAttribute(u"o")->setValue(elements);
-    const std::string literal = "g \"t.h\" \"h\"\ng \"t.l.[*]\" \"o.[*].{TextValue \"" + std::string(1000, 'x') + "\"}\n";
+    const std::string literal =
+        "g \"t.h\" \"h\"\ng \"t.l.[*]\" \"o.[*].{TextValue \"" + std::string(1000, 'x') + "\"}\n";
 
     const std::tuple<const char*, Ref<Value>, std::string, std::u16string> cases[] = {
         {"a body that 110 mappings copy", copied, copies, u"Copy109.[3999].j"},

@@ -82,7 +82,9 @@ public:
     using Node = std::function<std::string()>;
 
     Node text(const std::string& utf8) {
-        return [=, this] { return "(s" + id() + "(VT=" + toHex(static_cast<std::uint32_t>(utf8.size()), 4) + utf8 + "))"; };
+        return [=, this] {
+            return "(s" + id() + "(VT=" + toHex(static_cast<std::uint32_t>(utf8.size()), 4) + utf8 + "))";
+        };
     }
 
     Node structure(std::vector<std::pair<std::string, Node>> attributes) {
@@ -184,7 +186,6 @@ TEST(SharedNodes, TwoKilobytesOfStreamHoldFortyLevelsThatEachHoldTheNextTwice) {
     EXPECT_EQ(at(fromRecords, u"a.a").data(), at(fromRecords, u"b.b").data());
 }
 
-
 // Each a few kilobytes or a megabyte of WithRef stream that stands for gigabytes, and the walks that it makes them.
 TEST(SharedNodes, EveryWalkRefusesWhatSharingWouldMakeOfAFewBytes) {
     const std::vector<std::string> Every;
@@ -205,15 +206,22 @@ TEST(SharedNodes, EveryWalkRefusesWhatSharingWouldMakeOfAFewBytes) {
     const std::string x60000(60000, 'x');
     const Shape Shapes[] = {
         {"a scalar of 21,845 CJK characters in every place of a collection",
-         spelt([](Spelling& s) { return s.collection(times(65535, s.shared(s.text(repeated("\xe4\xb8\xad", 21845))))); },
-               1200000),
+         spelt(
+             [](Spelling& s) {
+                 return s.collection(times(65535, s.shared(s.text(repeated("\xe4\xb8\xad", 21845)))));
+             },
+             1200000),
          {"clone", "XML, long form", "NoRef, binary"}},
         {"a chain of 977 structures, then 19 levels that each hold the next twice",
-         spelt([](Spelling& s) { return chainIn(s, doubledIn(s, s.text("1"), 19), 977); }, 28000), {"dump"}},
+         spelt([](Spelling& s) { return chainIn(s, doubledIn(s, s.text("1"), 19), 977); }, 28000),
+         {"dump"}},
         {"100 CJK characters in every place of a collection, in every place of another",
-         spelt([&](Spelling& s) {
-             return s.collection(times(1024, s.shared(s.collection(times(1024, s.shared(s.text(hundredCjk)))))));
-         }, 36000),
+         spelt(
+             [&](Spelling& s) {
+                 return s.collection(
+                     times(1024, s.shared(s.collection(times(1024, s.shared(s.text(hundredCjk)))))));
+             },
+             36000),
          {"XML, short form", "XML, long form"}},
         {"a chain of 975 structures with names of 100 characters, above 21 levels that each hold the next twice",
          spelt([](Spelling& s) { return chainIn(s, doubledIn(s, s.text("1"), 21), 975, std::string(100, 'n')); },
@@ -221,7 +229,11 @@ TEST(SharedNodes, EveryWalkRefusesWhatSharingWouldMakeOfAFewBytes) {
          {"copyLeaves"}},
         {"40 levels that each hold the next twice", [] { return read(doubledStream(40)); }, Every},
         {"a name of 60,000 characters under 12 levels that each hold the next twice",
-         spelt([&](Spelling& s) { return doubledIn(s, s.structure({{x60000, s.text("1")}}), 12); }, 61000),
+         spelt(
+             [&](Spelling& s) {
+                 return doubledIn(s, s.structure({{x60000, s.text("1")}}), 12);
+             },
+             61000),
          {"clone", "XML, short form", "NoRef, text"}},
         {"65,535 empty places under 11 levels that each hold the next twice",
          spelt([](Spelling& s) { return doubledIn(s, s.empties(65535), 11); }, 700),
@@ -251,8 +263,8 @@ TEST(SharedNodes, EveryWalkRefusesWhatSharingWouldMakeOfAFewBytes) {
 TEST(SharedNodes, CombinationsOfWildcardsThatPassASharedNodeAgainCount) {
     // 8,192 places of the source hold one structure, whose collection holds 8,192 empty places: 67 million paths.
     Spelling spell;
-    const Ref<Value> shared = read(spell.stream(
-        spell.structure({{"o", spell.collection(times(8192, spell.shared(spell.structure({{"l", spell.empties(8192)}}))))}})));
+    const Ref<Value> shared = read(spell.stream(spell.structure(
+        {{"o", spell.collection(times(8192, spell.shared(spell.structure({{"l", spell.empties(8192)}}))))}})));
     for (const std::u16string path : {u"o.[*].l.[*]", u"o.[*].l.[*].{TextValue \"x\"}"})
         EXPECT_FAILS(Transmuter::create({})->transmute(u"t.[*].[*]", path, shared), std::runtime_error,
                      TooManyRepeats)
@@ -303,7 +315,9 @@ TEST(SharedNodes, WhatSharesWithinTheBoundIsWrittenAsBefore) {
              return s.collection(times(4179, s.structure({{"Codes", s.shared(s.collection(codes))}})));
          }},
         {"49,934 items that share one supplier of 20 fields",
-         [&](Spelling& s) { return s.collection(times(49934, s.structure({{"Supplier", fields(s, 20)}}))); }},
+         [&](Spelling& s) {
+             return s.collection(times(49934, s.structure({{"Supplier", fields(s, 20)}})));
+         }},
         {"one empty structure in 1.1 million places",
          [](Spelling& s) {
              const Spelling::Node empty = s.shared(s.structure({}));

@@ -46,7 +46,7 @@ public:
     void written(const FastStreamOutput& output) { m_budget.producedInAll(output.size() - m_start); }
 
 private:
-    SharingBudget m_budget; // A node that the tree holds in several places is written at each of them.
+    SharingBudget m_budget;    // A node that the tree holds in several places is written at each of them.
     std::uint32_t m_start = 0; // Where the tree begins in the output.
 };
 

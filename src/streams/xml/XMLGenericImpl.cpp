@@ -2,8 +2,8 @@
 
 #include "metaobjects/Collection.h"
 #include "metaobjects/Pair.h"
-#include "metaobjects/SharingBudget.h"
 #include "metaobjects/Scalar.h"
+#include "metaobjects/SharingBudget.h"
 #include "metaobjects/Structure.h"
 #include "platform/include/Limits.h"
 #include "text/HtmlImpl.h"
