@@ -279,7 +279,7 @@ TEST(SharedNodes, CombinationsOfWildcardsThatPassASharedNodeAgainCount) {
 }
 
 TEST(SharedNodes, ATreeThatSharesNothingIsWalkedAtAnySize) {
-    // More nodes than the limit allows repeated visits, some of them held from outside as well.
+    // 1.1 million nodes, held from outside as well, so that every handle of a collection looks shared.
     const Ref<Value> root = tree("{}");
     std::vector<Ref<Value>> heldOutside;
     for (int i = 0; i < 17; ++i) {
