@@ -73,7 +73,7 @@ void IndexTable::setLimits(std::size_t entered) {
             at.limit = collection && *collection && (*collection)->asCollection()
                            ? (*collection)->asCollection()->size()
                            : 0;
-            from = offset - 1;
+            from = offset == 0 ? 0 : offset - 1; // At the "[" of this wildcard.
         }
         if (position >= entered)
             at.repeats = (position > 0 && m_positions[position - 1].repeats) || again;

@@ -29,6 +29,7 @@ TEST_F(Mappings, CopyPathsAndBuildLiterals) {
         {R"(g "t" "missing")", "null"},
         {R"(g "t.[*].[*]" "o.[*].l.[*]")", "{t:[[1,2],[3,4,5]]}"},
         {R"(g "t.[*]" "missing.[*]")", "null"},
+        {R"(g "t.[*].[*]" "*.[*]")", "null"},
         {R"(g "t.[*]" "o.[*].x.{TextValue "has x"}")", "{t:[null,'has x']}"},
         {R"(g "t.[*].[*]" {NumericValue "2.5"} *2 * 3)", "{t:[[2.5,2.5,2.5],[2.5,2.5,2.5]]}"},
         {R"(g "t.[*]" {DateValue } *)", "{t:[@00000000000000-]}"},
