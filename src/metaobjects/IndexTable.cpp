@@ -4,6 +4,7 @@
 #include "metaobjects/MetaObjectNavigatorImpl.h"
 #include "platform/Encodings.h"
 #include "platform/Numbers.h"
+#include "platform/StringUtilities.h"
 
 #include <algorithm>
 
@@ -32,15 +33,11 @@ std::u16string IndexTable::substituteWildcards(std::u16string_view text) const {
     return result;
 }
 
-// A combination is a path through the source, and sharing can make the paths many more than the nodes: those that
-// pass again through a collection that was counted through before count against the limit, as a walk's visits do.
 bool IndexTable::nextCombination() {
     for (auto position = m_positions.rbegin(); position != m_positions.rend(); ++position) {
         if (++position->index < position->limit) {
             // Inner collections differ in length from one outer element to the next.
             setLimits(static_cast<std::size_t>(m_positions.rend() - position));
-            if (m_repeating) [[unlikely]]
-                Limits::checkRepeatedVisits(++m_repeated);
             return true;
         }
         position->index = 0;
@@ -48,34 +45,50 @@ bool IndexTable::nextCombination() {
     return false;
 }
 
+// A combination is a path through the source, and sharing can make the paths many more than the nodes. The way from
+// one wildcard's collection to the next one's begins with the element that the first wildcard picks, and where it
+// passes a node that the source holds in several places for the second time, this combination and those that
+// follow from it repeat what earlier ones went through.
 void IndexTable::setLimits(std::size_t entered) {
+    const bool literal = m_sourceTemplate.starts_with(u'{');
+    const Ref<Value>* collection = &m_source;
     std::size_t position = 0;
+    std::size_t from = 0; // Where the way to the next collection begins in the template.
     for (std::size_t offset = 0; offset < m_sourceTemplate.size(); ++offset) {
         if (m_sourceTemplate[offset] != u'*')
             continue;
         Position& at = m_positions[position];
-        const Ref<Value>* collection = nullptr;
-        at.limit = limitOfWildcardAt(offset, collection);
+        bool again = false;
+        if (literal) {
+            const ScannedInteger count = scanInteger(m_sourceTemplate.substr(offset + 1));
+            at.limit = count.negative ? 0 : count.as<unsigned>().value_or(0);
+        } else {
+            // The collection's path ends before the ".[" of its wildcard.
+            const std::size_t end = std::max(from, offset < 2 ? 0 : offset - 2);
+            // It holds the previous wildcard only.
+            std::u16string way(m_sourceTemplate.substr(from, end - from));
+            if (const std::size_t star = way.find(u'*'); star != way.npos)
+                way.replace(star, 1, widenLatin1(std::to_string(m_positions[position - 1].index)));
+            collection = follow(way, collection, position >= entered, again);
+            at.limit = collection && *collection && (*collection)->asCollection()
+                           ? (*collection)->asCollection()->size()
+                           : 0;
+            from = offset == 0 ? 0 : offset - 1; // At the "[" of this wildcard.
+        }
         if (position >= entered)
-            at.repeats = (position > 0 && m_positions[position - 1].repeats) ||
-                         (collection && !ownsAlone(*collection) && !m_entered.insert(collection->data()).second);
+            at.repeats = (position > 0 && m_positions[position - 1].repeats) || again;
         m_repeating = at.repeats;
         ++position;
     }
 }
 
-unsigned IndexTable::limitOfWildcardAt(std::size_t offset, const Ref<Value>*& collection) const {
-    if (m_sourceTemplate.starts_with(u'{')) {
-        const ScannedInteger count = scanInteger(m_sourceTemplate.substr(offset + 1));
-        return count.negative ? 0 : count.as<unsigned>().value_or(0);
+const Ref<Value>* IndexTable::follow(std::u16string_view path, const Ref<Value>* from, bool look, bool& again) {
+    while (from && *from && !path.empty()) {
+        from = MetaObjectNavigatorImpl::findHandle(takeUntil(path, u'.'), *from);
+        if (look && from && *from && !ownsAlone(*from) && m_entered.enteredElsewhere(*from))
+            again = true;
     }
-    // The collection's path ends before the ".[" of its wildcard.
-    const std::u16string path = substituteWildcards(m_sourceTemplate.substr(0, offset < 2 ? 0 : offset - 2));
-    const Ref<Value>* found = MetaObjectNavigatorImpl::findHandle(path, m_source);
-    if (!found || !*found || !(*found)->asCollection())
-        return 0;
-    collection = found;
-    return (*found)->asCollection()->size();
+    return from && *from ? from : nullptr;
 }
 
 } // namespace MetaObjects

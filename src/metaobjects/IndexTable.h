@@ -1,10 +1,10 @@
 #pragma once
 
 #include "metaobjects/Mapping.h"
+#include "metaobjects/SharingBudget.h"
 
 #include <array>
 #include <cstddef>
-#include <unordered_set>
 
 namespace MetaObjects {
 
@@ -25,26 +25,31 @@ public:
     // How many indices the wildcard at that position has; 0 where there is none.
     unsigned limit(std::size_t position) const { return m_positions[position].limit; }
 
-    // False when all combinations are done. Throws std::runtime_error once the combinations that pass again
-    // through a collection which the source holds in several places pass the limit on repeated visits.
+    // False when all combinations are done.
     bool nextCombination();
+
+    // Whether the current combination passes again through a node of the source that an earlier one passed
+    // through by another handle: the source holds it in several places, and what the combination copies is a
+    // repetition.
+    bool repeats() const { return m_repeating; }
 
 private:
     struct Position {
         unsigned index = 0;
         unsigned limit = 0;
-        bool repeats = false; // Its collection, or one that leads to it, was counted through before.
+        bool repeats = false; // The way to its collection passes again through a node, by another handle.
     };
 
-    // The limits of all wildcards, and whether those from `entered` on count their collections through again.
+    // The limits of all wildcards, and whether the ways to the collections of those from `entered` on pass again.
     void setLimits(std::size_t entered);
-    unsigned limitOfWildcardAt(std::size_t offset, const Ref<Value>*& collection) const;
+    // Steps along the path from the handle; null where it reaches no node. Tells whether it passes a node that may
+    // be shared for the second time, where it is to look.
+    const Ref<Value>* follow(std::u16string_view path, const Ref<Value>* from, bool look, bool& again);
 
     std::u16string_view m_sourceTemplate;
     const Ref<Value>& m_source;
     std::array<Position, Capacity> m_positions;
-    std::unordered_set<const Value*> m_entered; // The collections that may be shared.
-    std::size_t m_repeated = 0;
+    EnteredNodes m_entered;   // On the ways to the collections.
     bool m_repeating = false; // Of the last wildcard.
 };
 

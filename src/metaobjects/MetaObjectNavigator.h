@@ -40,10 +40,13 @@ public:
     // Whether clones are put into trees, as at first, or the given nodes. Returns the previous setting.
     virtual bool setCloneValues(bool clone) = 0;
 
-    // Prints the tree as indented text; the result is always true.
+    // Prints the tree as indented text; the result is always true. Fails where sharing makes it write past the
+    // bound on sharing (Limits::RepeatedOutputFloor), and leaves what it wrote up to there in `out`.
     virtual bool dump(std::wostream& out, Ref<Value> value) = 0;
 
-    // Stores every scalar of the source at the same path in the target. A prefix starts with a dot: ".Copy".
+    // Stores every scalar of the source at the same path in the target. A prefix starts with a dot: ".Copy". Fails
+    // where sharing makes it copy past the bound on sharing (Limits::RepeatedOutputFloor), and leaves the target
+    // with the scalars stored up to there.
     virtual void copyLeaves(const Ref<Value>& source, const Ref<Value>& target) = 0;
     virtual void copyLeaves(const std::u16string& prefix, const Ref<Value>& source, const Ref<Value>& target) = 0;
 };

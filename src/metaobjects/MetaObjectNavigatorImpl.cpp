@@ -156,11 +156,10 @@ void assignScalar(Value& root, const Ref<Value>& value) {
 // Visits the children of a container with the component that leads to each, as steps of one walk. The visitor gets
 // handles of its own, and so may change the container.
 template <class Visitor>
-void forEachChild(const Value& node, RepeatedVisits& visits, Visitor visit) {
+void forEachChild(const Value& node, SharingBudget& budget, Visitor visit) {
     const auto enter = [&](const std::u16string& component, const Ref<Value>& child) {
         // Counted by the handle that the container holds, before a copy adds to its family.
-        const RepeatedVisits::Visit visiting(visits, child);
-        visits.visitText(component.size());
+        const SharingBudget::Visit visiting(budget, child);
         visit(component, child ? child : Ref<Value>());
     };
     if (const Structure* structure = node.asStructure()) {
@@ -175,11 +174,13 @@ void forEachChild(const Value& node, RepeatedVisits& visits, Visitor visit) {
     }
 }
 
-void writeLine(std::wostream& out, unsigned depth, std::u16string_view text) {
+void writeLine(std::wostream& out, unsigned depth, std::u16string_view text, SharingBudget& budget) {
     std::wstring line(2 * std::size_t{depth}, L' ');
     while (!text.empty())
         line += static_cast<wchar_t>(Host::takeCodePoint(text));
-    out << line << L'\n';
+    line += L'\n';
+    budget.produce(sizeof(wchar_t) * line.size());
+    out << line;
 }
 
 std::u16string describe(const DataValues::DataValue& value) {
@@ -270,23 +271,21 @@ Value* MetaObjectNavigatorImpl::findStored(std::u16string_view path, const Ref<V
 }
 
 bool MetaObjectNavigatorImpl::dump(std::wostream& out, Ref<Value> value) {
-    RepeatedVisits visits;
-    dump(out, value, visits);
+    SharingBudget budget;
+    dump(out, value, budget);
     return true;
 }
 
-void MetaObjectNavigatorImpl::dump(std::wostream& out, const Ref<Value>& value, RepeatedVisits& visits) {
+void MetaObjectNavigatorImpl::dump(std::wostream& out, const Ref<Value>& value, SharingBudget& budget) {
     if (!value) {
-        writeLine(out, m_depth, u"<null>");
+        writeLine(out, m_depth, u"<null>", budget);
     } else if (const Scalar* scalar = value->asScalar()) {
-        const std::u16string line = describe(scalar->value());
-        visits.visitText(line.size());
-        writeLine(out, m_depth, line);
+        writeLine(out, m_depth, describe(scalar->value()), budget);
     } else {
         const Limits::NestingGuard level(m_depth);
-        forEachChild(*value, visits, [&](const std::u16string& component, const Ref<Value>& child) {
-            writeLine(out, m_depth - 1, component);
-            dump(out, child, visits);
+        forEachChild(*value, budget, [&](const std::u16string& component, const Ref<Value>& child) {
+            writeLine(out, m_depth - 1, component, budget);
+            dump(out, child, budget);
         });
     }
 }
@@ -297,22 +296,33 @@ void MetaObjectNavigatorImpl::copyLeaves(const Ref<Value>& source, const Ref<Val
 
 void MetaObjectNavigatorImpl::copyLeaves(const std::u16string& prefix, const Ref<Value>& source,
                                          const Ref<Value>& target) {
-    RepeatedVisits visits;
-    copyLeaves(prefix, source, target, visits);
+    SharingBudget budget;
+    std::u16string path = prefix;
+    copyLeaves(path, source, target, budget);
 }
 
-void MetaObjectNavigatorImpl::copyLeaves(const std::u16string& prefix, const Ref<Value>& source,
-                                         const Ref<Value>& target, RepeatedVisits& visits) {
+// The path grows and shrinks in one string, so that a deep tree costs each component once.
+void MetaObjectNavigatorImpl::copyLeaves(std::u16string& path, const Ref<Value>& source, const Ref<Value>& target,
+                                         SharingBudget& budget) {
     if (!source)
         return;
-    if (source->asScalar()) {
-        visits.visitTextOf(*source);
-        storeValue(std::u16string_view(prefix).substr(prefix.empty() ? 0 : 1), target, source);
+    if (const Scalar* scalar = source->asScalar()) {
+        // Storing goes along the whole path, and makes a node with the text.
+        std::u16string scratch;
+        budget.produce(SharingBudget::NodeBytes +
+                       SharingBudget::CharacterBytes *
+                           (path.size() + scalar->value().viewAsWString(scratch).size()));
+        storeValue(std::u16string_view(path).substr(path.empty() ? 0 : 1), target, source);
         return;
     }
     const Limits::NestingGuard level(m_depth);
-    forEachChild(*source, visits, [&](const std::u16string& component, const Ref<Value>& child) {
-        copyLeaves(prefix + u'.' + component, child, target, visits);
+    forEachChild(*source, budget, [&](const std::u16string& component, const Ref<Value>& child) {
+        const std::size_t length = path.size();
+        path += u'.';
+        path += component;
+        budget.produce(SharingBudget::CharacterBytes * (component.size() + 1));
+        copyLeaves(path, child, target, budget);
+        path.resize(length);
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "metaobjects/MetaObjectNavigator.h"
-#include "metaobjects/RepeatedVisits.h"
+#include "metaobjects/SharingBudget.h"
 #include "platform/include/Limits.h"
 
 #include <utility>
@@ -34,9 +34,9 @@ private:
                      Limits::EmptyElementBudget& emptyElements) const;
 
     // The walks below the node, which count what sharing makes them repeat.
-    void dump(std::wostream& out, const Ref<Value>& value, RepeatedVisits& visits);
-    void copyLeaves(const std::u16string& prefix, const Ref<Value>& source, const Ref<Value>& target,
-                    RepeatedVisits& visits);
+    void dump(std::wostream& out, const Ref<Value>& value, SharingBudget& budget);
+    void copyLeaves(std::u16string& path, const Ref<Value>& source, const Ref<Value>& target,
+                    SharingBudget& budget);
 
     bool m_cloneValues = true;
     unsigned m_depth = 0; // Of the dump or the copy under way.

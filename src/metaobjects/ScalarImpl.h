@@ -20,7 +20,15 @@ public:
 
     explicit ScalarImpl(const DataValues::DataValue& value) : m_value(copyOf(value)) {}
 
-    Ref<Value> clone() const override { return makeRef<ScalarImpl>(value()); }
+    Ref<Value> clone() const override {
+        // Only a text is long enough to count beyond the node; a program's type is not asked.
+        if (SharingBudget* budget = CloneWalk::current())
+            if (const auto* text = std::get_if<DataValues::TextValue>(&m_value)) {
+                std::u16string unused;
+                budget->produce(SharingBudget::CharacterBytes * text->viewAsWString(unused).size());
+            }
+        return makeRef<ScalarImpl>(value());
+    }
     Scalar* asScalar() override { return this; }
 
     void setValue(Ref<DataValues::DataValue> value) override { m_value = copyOf(*value); }

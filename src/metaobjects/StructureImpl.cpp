@@ -11,10 +11,10 @@ Ref<Value> Structure::create() {
 
 StructureImpl::StructureImpl(const StructureImpl& other) : Structure(other), ValueImpl(other) {
     const CloneLevel level;
-    RepeatedVisits& visits = *CloneWalk::current();
+    SharingBudget& budget = *CloneWalk::current();
     m_attributes.reserve(other.m_attributes.size());
     for (const Ref<Attribute>& attribute : other.m_attributes) {
-        visits.visitText(attribute->name().size());
+        budget.produce(SharingBudget::CharacterBytes * attribute->name().size());
         m_attributes.append(attribute->clone());
     }
 }

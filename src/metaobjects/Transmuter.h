@@ -12,9 +12,11 @@ namespace MetaObjects {
 //
 // Every `transmute` returns the target. An empty target asks for a new tree, and the forms that take none go on
 // with the last one. A source path that leads nowhere is passed over; what cannot be stored throws, and what was
-// stored before it stays. The copies that one call stores count as one walk against the limit on repeated visits,
-// and the paths that a mapping's wildcards run through again, where the source holds a collection in several
-// places, count against it too.
+// stored before it stays. The copies that one call stores and the paths that its wildcards
+// build count as one walk against the bound on sharing (Limits::RepeatedOutputFloor): a copy of a node that the
+// source holds in several places, and a combination of wildcards whose path passes again through such a node,
+// count as repeated. Copying one node that the source holds once, under several mappings, counts as nothing
+// repeated, since the mappings, not the source, repeat it.
 class Transmuter {
 public:
     virtual ~Transmuter() = default;

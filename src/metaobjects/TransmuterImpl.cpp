@@ -83,34 +83,40 @@ void TransmuterImpl::apply(const Mapping& mapping, const Ref<Value>& source) {
         throwLogicError("Transmuter: bracket mismatch - " + narrowLatin1(mapping.targetTemplate) +
                         "==" + narrowLatin1(mapping.sourceTemplate));
     IndexTable indices(mapping, source);
-    do
+    SharingBudget& budget = *CloneWalk::current();
+    do {
+        const SharingBudget::Visit repetition = budget.repeat(indices.repeats());
         applyOnce(mapping, indices, source);
-    while (indices.nextCombination());
+    } while (indices.nextCombination());
 }
 
 bool TransmuterImpl::applyOnce(const Mapping& mapping, const IndexTable& indices, const Ref<Value>& source) {
-    const std::u16string_view text = mapping.sourceTemplate;
-    const auto find = [&](std::u16string_view path) {
-        return MetaObjectNavigator::findValue(indices.substituteWildcards(path), source);
+    SharingBudget* budget = CloneWalk::current();
+    const auto path = [&](std::u16string_view text) {
+        std::u16string built = indices.substituteWildcards(text);
+        if (budget)
+            budget->produce(SharingBudget::CharacterBytes * built.size());
+        return built;
     };
+    const std::u16string_view text = mapping.sourceTemplate;
 
-    Ref<Value> value;
+    // The source's own handle, so that the copy which the navigator stores knows whether the node is shared.
+    const Ref<Value>* value = nullptr;
+    Ref<Value> literal;
     if (const std::size_t brace = text.find(u'{'); brace == text.npos) {
-        // Of the node's own family, so that the clone which the navigator stores knows whether the node is shared.
-        const Ref<Value>* found = MetaObjectNavigatorImpl::findHandle(indices.substituteWildcards(text), source);
-        if (found && *found)
-            value = *found;
-    } else if (brace == 0 || find(text.substr(0, brace - 1))) {
-        value = literalValue(text.substr(brace + 1));
+        value = MetaObjectNavigatorImpl::findHandle(path(text), source);
+    } else if (brace == 0 || MetaObjectNavigator::findValue(path(text.substr(0, brace - 1)), source)) {
+        literal = literalValue(text.substr(brace + 1));
+        value = &literal;
     }
-    if (!value)
+    if (!value || !*value)
         return false;
 
-    const std::u16string targetPath = indices.substituteWildcards(mapping.targetTemplate);
+    const std::u16string targetPath = path(mapping.targetTemplate);
     if (m_target)
-        m_navigator.storeValue(targetPath, m_target, value);
+        m_navigator.storeValue(targetPath, m_target, *value);
     else
-        m_target = m_navigator.createValue(targetPath, value);
+        m_target = m_navigator.createValue(targetPath, *value);
     return true;
 }
 

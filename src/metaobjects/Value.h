@@ -17,8 +17,8 @@ public:
     virtual ~Value() = default;
 
     // Deep for structures and collections, but the clone of a pair shares its members. Throws std::runtime_error
-    // beyond the nesting limit, and where nodes that the tree holds in several places would be copied more often
-    // than the limit on repeated visits allows.
+    // beyond the nesting limit, and where copying again the nodes that the tree holds in several places would pass
+    // the bound on sharing (Limits::RepeatedOutputFloor); nothing of the clone is left then.
     virtual Ref<Value> clone() const = 0;
 
     virtual Structure* asStructure() = 0;

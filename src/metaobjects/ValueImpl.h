@@ -1,6 +1,6 @@
 #pragma once
 
-#include "metaobjects/RepeatedVisits.h"
+#include "metaobjects/SharingBudget.h"
 #include "metaobjects/Value.h"
 #include "platform/include/Limits.h"
 
@@ -8,30 +8,30 @@
 
 namespace MetaObjects {
 
-// Makes the clones made while it lives one walk, so that what they repeat of one another counts against the limit
-// on repeated visits too. Each clone is a walk of its own where none is open.
+// Makes the clones made while it lives one walk, so that what they repeat of one another counts against the bound
+// on sharing too. Each clone is a walk of its own where none is open.
 class CloneWalk {
 public:
     CloneWalk() {
         if (!s_current) [[unlikely]]
-            s_current = &m_visits.emplace();
+            s_current = &m_budget.emplace();
     }
     CloneWalk(const CloneWalk&) = delete;
     ~CloneWalk() {
-        if (m_visits) [[unlikely]]
+        if (m_budget) [[unlikely]]
             s_current = nullptr;
     }
 
     // Null outside every clone.
-    static RepeatedVisits* current() { return s_current; }
+    static SharingBudget* current() { return s_current; }
 
 private:
     friend class ValueImpl;
 
-    static inline constinit thread_local RepeatedVisits* s_current = nullptr;
+    static inline constinit thread_local SharingBudget* s_current = nullptr;
     static inline constinit thread_local unsigned s_depth = 0; // The levels of the clone under way.
 
-    std::optional<RepeatedVisits> m_visits; // Where this one opened the walk.
+    std::optional<SharingBudget> m_budget; // Where this one opened the walk.
 };
 
 // What all nodes have in common. Each overrides the view of its own kind.
@@ -60,17 +60,14 @@ void releaseChild(Ref<Value>& child) noexcept;
 // A clone of the node that the handle holds, as one step of the walk of the clone under way. A walk begins at a
 // container, which visits its children: the first node of a walk is one that it meets for the first time.
 inline Ref<Value> cloneOrEmpty(const Ref<Value>& value) {
-    RepeatedVisits* visits = CloneWalk::current();
-    if (!value) {
-        // An empty place is copied too: a collection may hold 65535 of them.
-        if (visits)
-            visits->visitLeaf();
+    SharingBudget* budget = CloneWalk::current();
+    if (budget)
+        budget->produce(SharingBudget::NodeBytes);
+    if (!value)
         return {};
-    }
-    if (!visits || visits->passes(value))
+    if (!budget || budget->passes(value))
         return value->clone();
-    const RepeatedVisits::Visit visit(*visits, value);
-    visits->visitTextOf(*value);
+    const SharingBudget::Visit visit(*budget, value);
     return value->clone();
 }
 

@@ -112,7 +112,7 @@ public class ServiceTests
         var tree = ManagedMetaObject.Create(stream);
         Assert.AreEqual(stream, tree.ToFastMetaStream());
         Assert.That(MessageOf<ApplicationException>(() => ManagedCallHelper.WriteFile(PathOf("shared.xml"), tree)),
-                    Is.StringEnding("More than 1048576 repeated visits to shared nodes"));
+                    Is.StringEnding("Shared nodes repeat more than 134217728 bytes, over 100 times the rest"));
         Assert.That(File.Exists(PathOf("shared.xml")), Is.False);
     }
 
@@ -142,6 +142,36 @@ public class ServiceTests
 
         Assert.That(MessageOf<ApplicationException>(() => ManagedCallHelper.ReadFile(PathOf("many.xml"))),
                     Is.StringEnding("More than 4194304 nodes made from a document of " + envelope.Length + " bytes"));
+    }
+
+    // A collection, by the grammar of the text form in WithRef, whose every element is one node, spelt whole the
+    // first time and by its id after; the collection's id is 1, the node's 2.
+    private static string SharedInEveryPlace(int places, string node)
+    {
+        var body = new System.Text.StringBuilder("0000(C00000001" + places.ToString("x4"));
+        for (int i = 0; i < places; ++i)
+            body.Append("(" + i.ToString("x4") + (i == 0 ? node : node.Substring(0, 10) + ")") + ")");
+        body.Append(")");
+        return "2001" + (12 + body.Length).ToString("x8") + body;
+    }
+
+    [Test]
+    public void ADocumentIsRefusedOnlyWhereSharingRepeatsFarMoreThanTheRest()
+    {
+        // A text of 65,535 characters in 65,535 places would be a document of 4 GB.
+        var text = ManagedMetaObject.Create(SharedInEveryPlace(65535, "(s00000002(VT=ffff" + new string('x', 65535) + "))"));
+        Assert.That(MessageOf<ApplicationException>(() => ManagedCallHelper.WriteFile(PathOf("text.xml"), text)),
+                    Is.StringEnding("Shared nodes repeat more than 134217728 bytes, over 100 times the rest"));
+        Assert.That(File.Exists(PathOf("text.xml")), Is.False);
+
+        // 4,179 places of one list of 250 codes make a document of megabytes, which is written as it was.
+        var codes = new System.Text.StringBuilder("(C00000002" + 250.ToString("x4"));
+        for (int i = 0; i < 250; ++i)
+            codes.Append("(" + i.ToString("x4") + "(s" + (3 + i).ToString("x8") + "(VT=0002" + (char)('A' + i / 26) +
+                         (char)('A' + i % 26) + ")))");
+        var lists = ManagedMetaObject.Create(SharedInEveryPlace(4179, codes + ")"));
+        ManagedCallHelper.WriteFile(PathOf("codes.xml"), lists);
+        Assert.AreEqual("JP", TextAt(ManagedCallHelper.ReadFile(PathOf("codes.xml")), "[4178].[249]"));
     }
 
     // The settings are read once in a process, so each form is written by a process of its own.

@@ -1,5 +1,6 @@
 #include "metaobjects/Transmuter.h"
 #include "metaobjects/MOHInstantiator.h"
+#include "metaobjects/MetaObjectNavigator.h"
 #include "support/Sandbox.h"
 #include "support/Trees.h"
 
@@ -28,6 +29,7 @@ TEST_F(Mappings, CopyPathsAndBuildLiterals) {
         {R"(g "t" "missing")", "null"},
         {R"(g "t.[*].[*]" "o.[*].l.[*]")", "{t:[[1,2],[3,4,5]]}"},
         {R"(g "t.[*]" "missing.[*]")", "null"},
+        {R"(g "t.[*].[*]" "*.[*]")", "null"},
         {R"(g "t.[*]" "o.[*].x.{TextValue "has x"}")", "{t:[null,'has x']}"},
         {R"(g "t.[*].[*]" {NumericValue "2.5"} *2 * 3)", "{t:[[2.5,2.5,2.5],[2.5,2.5,2.5]]}"},
         {R"(g "t.[*]" {DateValue } *)", "{t:[@00000000000000-]}"},
@@ -62,6 +64,42 @@ TEST_F(Mappings, TheLayoutKindOnlySizesCollections) {
                  "assertion arrayno<32 failed");
     EXPECT_FAILS(run(R"(g "[*]" {Structure *4000000000)", Orders, u"Layout"), std::runtime_error,
                  TooManyEmptyElements);
+}
+
+// Neither is repeated work of the source's sharing, and each would pass the bound on sharing if it were counted.
+TEST_F(Mappings, WhatTheSourceHoldsOnceIsNeverCountedAsRepeated) {
+    // A body of 44,000 nodes, which 110 mappings of one group copy.
+    const Ref<Value> body = tree("[]");
+    for (int i = 0; i < 4000; ++i)
+        body->asCollection()->add(tree("{a:1,b:2,c:3,d:4,e:5,f:6,g:7,h:8,i:9,j:'ten'}"));
+    const Ref<Value> copied = tree("{}");
+    copied->asStructure()->addAttribute(u"Body", body);
+    std::string copies;
+    for (int i = 0; i < 110; ++i)
+        copies += "g \"Copy" + std::to_string(i) + "\" \"Body\"\n";
+
+    // 100,000 literals of 1,000 characters, made and let go one after another, after a handle that owns nothing.
+    const Ref<Value> elements = tree("[]");
+    for (int i = 0; i < 100000; ++i)
+        elements->asCollection()->add(tree("1"));
+    const Ref<Value> literals = tree("{h:{},o:[]}");
+    at(literals, u"h")->asStructure()->addAttribute(u"x", Ref<Value>(elements.data(), false));
+    literals->asStructure()->getAttribute(u"o")->setValue(elements);
+    const std::string literal =
+        "g \"t.h\" \"h\"\ng \"t.l.[*]\" \"o.[*].{TextValue \"" + std::string(1000, 'x') + "\"}\n";
+
+    const std::tuple<const char*, Ref<Value>, std::string, std::u16string> cases[] = {
+        {"a body that 110 mappings copy", copied, copies, u"Copy109.[3999].j"},
+        {"literals after a handle that owns nothing", literals, literal, u"t.l.[99999]"},
+    };
+    for (const auto& [name, source, lines, last] : cases) {
+        write("map", lines);
+        const Ref<Transmuter> transmuter = Transmuter::create({});
+        transmuter->load(widePath("map"));
+        Ref<Value> target;
+        EXPECT_NO_THROW(target = transmuter->transmute(u"g", source)) << name;
+        EXPECT_TRUE(target && MetaObjectNavigator::findValue(last, target)) << name;
+    }
 }
 
 TEST_F(Mappings, GroupsSpanFilesAndFillTheLastTarget) {

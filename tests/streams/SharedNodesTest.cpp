@@ -66,20 +66,94 @@ const std::pair<const char*, std::function<void(const Ref<Value>&)>> Walks[] = {
          std::wostream nowhere(nullptr);
          MetaObjectNavigator::create({})->dump(nowhere, root);
      }},
-    {"copyLeaves", [](const Ref<Value>& root) { MetaObjectNavigator::create({})->copyLeaves(root, tree("{}")); }},
+    {"copyLeaves",
+     [](const Ref<Value>& root) {
+         MetaObjectNavigator::create({})->copyLeaves(root, tree(root->asCollection() ? "[]" : "{}"));
+     }},
     {"storeValue",
      [](const Ref<Value>& root) { MetaObjectNavigator::create({})->storeValue(u"x", tree("{}"), root); }},
     {"transmute", [](const Ref<Value>& root) { Transmuter::create({})->transmute(u"x", u"", root); }},
 };
 
-// The node at the end of 2^levels paths, each structure on the way holding the next as "a" and as "b".
-Ref<Value> doubledAround(Ref<Value> node, unsigned levels) {
-    while (levels-- > 0) {
-        const Ref<Value> parent = tree("{}");
-        parent->asStructure()->addAttribute(u"a", node);
-        parent->asStructure()->addAttribute(u"b", node);
-        node = parent;
+// Spells a WithRef stream in its text form, by the grammar: ids count from 1 in the order written, and a node met
+// again is its tag and its id alone. A node is spelt when the stream comes to it.
+class Spelling {
+public:
+    using Node = std::function<std::string()>;
+
+    Node text(const std::string& utf8) {
+        return [=, this] {
+            return "(s" + id() + "(VT=" + toHex(static_cast<std::uint32_t>(utf8.size()), 4) + utf8 + "))";
+        };
     }
+
+    Node structure(std::vector<std::pair<std::string, Node>> attributes) {
+        return [=, this] {
+            std::string spelt = "(S" + id();
+            for (const auto& [name, value] : attributes)
+                spelt += "(A" + id() + toHex(static_cast<std::uint32_t>(name.size()), 4) + name + value() + ')';
+            return spelt + ')';
+        };
+    }
+
+    Node collection(std::vector<Node> elements) {
+        return [=, this] {
+            std::string spelt = "(C" + id() + toHex(static_cast<std::uint32_t>(elements.size()), 4);
+            for (std::size_t i = 0; i < elements.size(); ++i)
+                spelt += '(' + toHex(static_cast<std::uint32_t>(i), 4) + elements[i]() + ')';
+            return spelt + ')';
+        };
+    }
+
+    // A collection of that many places, all of them empty.
+    Node empties(std::uint32_t count) {
+        return [=, this] { return "(C" + id() + toHex(count, 4) + ')'; };
+    }
+
+    // Whole where the stream first comes to it, and its tag and id after.
+    Node shared(Node node) {
+        struct Once {
+            Node node;
+            std::string again;
+        };
+        const auto once = std::make_shared<Once>(Once{std::move(node), {}});
+        return [once] {
+            if (!once->again.empty())
+                return once->again;
+            std::string spelt = once->node();
+            once->again = spelt.substr(0, 10) + ')';
+            return spelt;
+        };
+    }
+
+    std::string stream(const Node& root) {
+        const std::string body = "0000" + root();
+        return "2001" + toHex(static_cast<std::uint32_t>(12 + body.size()), 8) + body;
+    }
+
+private:
+    std::string id() { return toHex(++m_lastId, 8); }
+
+    std::uint32_t m_lastId = 0;
+};
+
+std::vector<Spelling::Node> times(std::size_t count, const Spelling::Node& node) {
+    return std::vector<Spelling::Node>(count, node);
+}
+
+// `levels` structures, each holding the next as "a" and as "b", around the node.
+Spelling::Node doubledIn(Spelling& spell, Spelling::Node node, unsigned levels) {
+    while (levels-- > 0) {
+        const Spelling::Node below = spell.shared(node);
+        node = spell.structure({{"a", below}, {"b", below}});
+    }
+    return node;
+}
+
+// `levels` structures inside one another around the node, each naming the next so.
+Spelling::Node chainIn(Spelling& spell, Spelling::Node node, unsigned levels, const std::string& name = "a") {
+    while (levels-- > 0)
+        node = spell.structure({{name, node}});
     return node;
 }
 
@@ -112,22 +186,100 @@ TEST(SharedNodes, TwoKilobytesOfStreamHoldFortyLevelsThatEachHoldTheNextTwice) {
     EXPECT_EQ(at(fromRecords, u"a.a").data(), at(fromRecords, u"b.b").data());
 }
 
-TEST(SharedNodes, EveryWalkThatVisitsThemOnEachPathStopsAtTheLimit) {
-    const Ref<Value> root = read(doubledStream(40));
-    for (const auto& [walk, run] : Walks)
-        EXPECT_FAILS(run(root), std::runtime_error, TooManyRepeats) << walk;
+// Each a few kilobytes or a megabyte of WithRef stream that stands for gigabytes, and the walks that it makes them.
+TEST(SharedNodes, EveryWalkRefusesWhatSharingWouldMakeOfAFewBytes) {
+    const std::vector<std::string> Every;
+    struct Shape {
+        const char* name;
+        std::function<Ref<Value>()> make;
+        std::vector<std::string> walks; // Empty for every walk.
+    };
+    const auto spelt = [](const std::function<Spelling::Node(Spelling&)>& shape, std::size_t bytes) {
+        return [=] {
+            Spelling spell;
+            const std::string stream = spell.stream(shape(spell));
+            EXPECT_LE(stream.size(), bytes);
+            return read(stream);
+        };
+    };
+    const std::string hundredCjk = repeated("\xe4\xb8\xad", 100);
+    const std::string x60000(60000, 'x');
+    const Shape Shapes[] = {
+        {"a scalar of 21,845 CJK characters in every place of a collection",
+         spelt(
+             [](Spelling& s) {
+                 return s.collection(times(65535, s.shared(s.text(repeated("\xe4\xb8\xad", 21845)))));
+             },
+             1200000),
+         {"clone", "XML, long form", "NoRef, binary"}},
+        {"a chain of 977 structures, then 19 levels that each hold the next twice",
+         spelt([](Spelling& s) { return chainIn(s, doubledIn(s, s.text("1"), 19), 977); }, 28000),
+         {"dump"}},
+        {"100 CJK characters in every place of a collection, in every place of another",
+         spelt(
+             [&](Spelling& s) {
+                 return s.collection(
+                     times(1024, s.shared(s.collection(times(1024, s.shared(s.text(hundredCjk)))))));
+             },
+             36000),
+         {"XML, short form", "XML, long form"}},
+        {"a chain of 975 structures with names of 100 characters, above 21 levels that each hold the next twice",
+         spelt([](Spelling& s) { return chainIn(s, doubledIn(s, s.text("1"), 21), 975, std::string(100, 'n')); },
+               125000),
+         {"copyLeaves"}},
+        {"40 levels that each hold the next twice", [] { return read(doubledStream(40)); }, Every},
+        {"a name of 60,000 characters under 12 levels that each hold the next twice",
+         spelt(
+             [&](Spelling& s) {
+                 return doubledIn(s, s.structure({{x60000, s.text("1")}}), 12);
+             },
+             61000),
+         {"clone", "XML, short form", "NoRef, text"}},
+        {"65,535 empty places under 11 levels that each hold the next twice",
+         spelt([](Spelling& s) { return doubledIn(s, s.empties(65535), 11); }, 700),
+         {"clone"}},
+        {"40 levels that each hold the next twice, once by a handle that owns nothing",
+         [] {
+             Ref<Value> node = tree("1");
+             for (int level = 0; level < 40; ++level) {
+                 const Ref<Value> parent = tree("{}");
+                 parent->asStructure()->addAttribute(u"a", node);
+                 parent->asStructure()->addAttribute(u"b", Ref<Value>(node.data(), false));
+                 node = parent;
+             }
+             return node;
+         },
+         {"clone", "XML, long form", "NoRef, binary", "dump"}},
+    };
+    for (const Shape& shape : Shapes) {
+        const Ref<Value> root = shape.make();
+        for (const auto& [walk, run] : Walks)
+            if (shape.walks.empty() || std::ranges::count(shape.walks, walk)) {
+                EXPECT_FAILS(run(root), std::runtime_error, TooManyRepeats) << shape.name << ", " << walk;
+            }
+    }
+}
 
-    // Each copy alone keeps within the limit; together they do not.
-    const Ref<Value> fewer = doubled(12);
-    const Ref<Value> elements = tree("[]");
-    for (int i = 0; i < 200; ++i)
-        elements->asCollection()->add(fewer);
-    EXPECT_TRUE(Transmuter::create({})->transmute(u"x", u"[199]", elements));
-    EXPECT_FAILS(Transmuter::create({})->transmute(u"x.[*]", u"[*]", elements), std::runtime_error, TooManyRepeats);
+TEST(SharedNodes, CombinationsOfWildcardsThatPassASharedNodeAgainCount) {
+    // 8,192 places of the source hold one structure, whose collection holds 8,192 empty places: 67 million paths.
+    Spelling spell;
+    const Ref<Value> shared = read(spell.stream(spell.structure(
+        {{"o", spell.collection(times(8192, spell.shared(spell.structure({{"l", spell.empties(8192)}}))))}})));
+    for (const std::u16string path : {u"o.[*].l.[*]", u"o.[*].l.[*].{TextValue \"x\"}"})
+        EXPECT_FAILS(Transmuter::create({})->transmute(u"t.[*].[*]", path, shared), std::runtime_error,
+                     TooManyRepeats)
+            << narrowLatin1(path);
+
+    // Each path once, however many there are.
+    const Ref<Value> outer = tree("[]");
+    for (int i = 0; i < 1100; ++i)
+        outer->asCollection()->add(tree("[" + repeated(",1", 999).substr(1) + "]"));
+    const Ref<Value> copied = Transmuter::create({})->transmute(u"x.[*].[*]", u"[*].[*]", outer);
+    EXPECT_EQ(show(at(copied, u"x.[1099].[998]")), "1");
 }
 
 TEST(SharedNodes, ATreeThatSharesNothingIsWalkedAtAnySize) {
-    // More nodes than the limit allows repeated visits, some of them held from outside as well.
+    // 1.1 million nodes, held from outside as well, so that every handle of a collection looks shared.
     const Ref<Value> root = tree("{}");
     std::vector<Ref<Value>> heldOutside;
     for (int i = 0; i < 17; ++i) {
@@ -146,47 +298,49 @@ TEST(SharedNodes, ATreeThatSharesNothingIsWalkedAtAnySize) {
         EXPECT_NO_THROW(run(twice)) << walk;
 }
 
-TEST(SharedNodes, ACopyCountsTheEmptyPlacesOfWhatItRepeats) {
-    // 32 paths lead to a collection of 65535 empty elements: two million places to copy, for 63 nodes.
-    const Ref<Value> bottom = tree("[]");
-    bottom->asCollection()->resize(65535);
-    const Ref<Value> root = doubledAround(bottom, 5);
-    for (const auto& [walk, run] : Walks)
-        if (walk == "clone"s || walk == "storeValue"s || walk == "transmute"s) {
-            EXPECT_FAILS(run(root), std::runtime_error, TooManyRepeats) << walk;
-        }
-}
-
-TEST(SharedNodes, ALongTextCountsAsManyVisitsAsItTakesRoomOfNodes) {
-    // 2048 paths lead to 60000 characters, a scalar's or a name's: 120 MB at each walk, for 2047 structures.
-    const std::u16string text(60000, u'x');
-    const Ref<Value> name = tree("{}");
-    name->asStructure()->addAttribute(text, tree("1"));
-    const std::pair<const char*, Ref<Value>> Trees[] = {{"text", Scalar::create(text)}, {"name", name}};
-    for (const auto& [kind, bottom] : Trees) {
-        const Ref<Value> root = doubledAround(bottom, 11);
+// Documents that the last release wrote, each a node shared by a great many others.
+TEST(SharedNodes, WhatSharesWithinTheBoundIsWrittenAsBefore) {
+    const auto fields = [](Spelling& s, int count) {
+        std::vector<std::pair<std::string, Spelling::Node>> attributes;
+        for (int i = 0; i < count; ++i)
+            attributes.emplace_back("Field" + std::to_string(i), s.text("Value of field " + std::to_string(i)));
+        return s.shared(s.structure(attributes));
+    };
+    const std::pair<const char*, std::function<Spelling::Node(Spelling&)>> Shapes[] = {
+        {"4,179 items that each hold one list of 250 two-letter codes",
+         [](Spelling& s) {
+             std::vector<Spelling::Node> codes;
+             for (int i = 0; i < 250; ++i)
+                 codes.push_back(s.text({static_cast<char>('A' + i / 26), static_cast<char>('A' + i % 26)}));
+             return s.collection(times(4179, s.structure({{"Codes", s.shared(s.collection(codes))}})));
+         }},
+        {"49,934 items that share one supplier of 20 fields",
+         [&](Spelling& s) {
+             return s.collection(times(49934, s.structure({{"Supplier", fields(s, 20)}})));
+         }},
+        {"one empty structure in 1.1 million places",
+         [](Spelling& s) {
+             const Spelling::Node empty = s.shared(s.structure({}));
+             std::vector<std::pair<std::string, Spelling::Node>> collections;
+             for (int i = 0; i < 17; ++i)
+                 collections.emplace_back("c" + std::to_string(i), s.collection(times(65535, empty)));
+             return s.structure(collections);
+         }},
+        {"100,000 rows that share one structure of 10 fields",
+         [&](Spelling& s) {
+             const Spelling::Node row = s.structure({{"Fields", fields(s, 10)}});
+             return s.structure({{"a", s.collection(times(50000, row))}, {"b", s.collection(times(50000, row))}});
+         }},
+    };
+    for (const auto& [name, shape] : Shapes) {
+        Spelling spell;
+        const Ref<Value> root = read(spell.stream(shape(spell)));
         for (const auto& [walk, run] : Walks)
-            EXPECT_FAILS(run(root), std::runtime_error, TooManyRepeats) << kind << ", " << walk;
+            if (walk == "clone"s || walk == "NoRef, binary"s || walk == "dump"s || walk == "transmute"s) {
+                EXPECT_NO_THROW(run(root)) << name << ", " << walk;
+            }
+        // A NoRef stream reads back as a tree that shares nothing, whose document is the one of the shared tree.
+        const Ref<Value> copy = read(written(root, u"NoRef"));
+        EXPECT_EQ(xml(copy, u"maxi"), xml(root, u"maxi")) << name;
     }
-}
-
-TEST(SharedNodes, TheCombinationsOfWildcardsCountThePathsThatPassASharedCollectionAgain) {
-    // 1000 elements lead to one collection of 1100 elements: 1.1 million paths for 2101 nodes, empty or literal.
-    const Ref<Value> inner = tree("[]");
-    inner->asCollection()->resize(1100);
-    const Ref<Value> outer = tree("[]");
-    for (int i = 0; i < 1000; ++i)
-        outer->asCollection()->add(inner);
-    for (const std::u16string source : {u"[*].[*]", u"[*].[*].{1}"})
-        EXPECT_FAILS(Transmuter::create({})->transmute(u"x.[*].[*]", source, outer), std::runtime_error,
-                     TooManyRepeats)
-            << narrowLatin1(source);
-
-    // Each path once, however many there are.
-    inner->asCollection()->resize(1);
-    outer->asCollection()->resize(0);
-    for (int i = 0; i < 1100; ++i)
-        outer->asCollection()->add(tree("[" + repeated(",1", 999).substr(1) + "]"));
-    const Ref<Value> copied = Transmuter::create({})->transmute(u"x.[*].[*]", u"[*].[*]", outer);
-    EXPECT_EQ(show(at(copied, u"x.[1099].[998]")), "1");
 }

@@ -27,7 +27,7 @@ std::string textOf(const std::string& message);
 
 inline const std::string TooDeep = "Nested deeper than 1000 levels";
 inline const std::string TooManyEmptyElements = "More than 16777216 empty collection elements";
-inline const std::string TooManyRepeats = "More than 1048576 repeated visits to shared nodes";
+inline const std::string TooManyRepeats = "Shared nodes repeat more than 134217728 bytes, over 100 times the rest";
 inline const std::string EmptyHandle = "precondition data() != 0 not satisfied";
 
 template <class Char>

@@ -42,8 +42,9 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// <exception cref="System.ObjectDisposedException"><paramref name="mo"/> has been disposed of.</exception>
         /// <exception cref="System.ApplicationException">
         /// The file cannot be written, for the reason that the message gives after the path; its folder is a symbolic
-        /// link; the tree is nested too deep or holds nodes in so many places that the document would repeat them more
-        /// than 1048576 times; or the path, a setting or the phrase book is unfit.
+        /// link; the tree is nested too deep or holds nodes in so many places that the document would repeat more
+        /// than 134217728 bytes of them, and more than 100 times the rest; or the path, a setting or the phrase book
+        /// is unfit. No file is left then.
         /// </exception>
         public static void WriteFile(string path, ManagedMetaObject mo)
         {

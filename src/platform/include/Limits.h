@@ -17,11 +17,16 @@ inline constexpr unsigned MaxNesting = 1000;
 // stream reader over its life. Prevents a few bytes from claiming gigabytes.
 inline constexpr std::size_t MaxEmptyElements = std::size_t{1} << 24;
 
-// Nodes that one walk, which visits a node once for every path to it, visits again because the tree holds them in
-// more than one place. Prevents a few bytes of shared nodes from claiming gigabytes as a copy, a document or a
-// stream: a node copied again takes up to 200 bytes, an empty place counts as a node, and so do each 100 characters
-// of a name or a text, and so such a copy stays within about 200 MB.
-inline constexpr std::size_t MaxRepeatedVisits = std::size_t{1} << 20;
+// What one walk that goes to a node once for every path to it (a clone, an XML document, a NoRef stream, dump,
+// copyLeaves, the copies and the combinations of wildcards of one transmute) produces again because the tree holds
+// a node in more than one place. It is refused once it passes both the floor and the factor times what the walk
+// produced elsewhere: so a tree that shares nothing is never refused, and a few bytes of shared nodes make at most
+// 128 MiB, or 100 times the rest. Prevents a few kilobytes from claiming gigabytes as a copy, a document or a
+// stream. Counted in bytes: a document's and a stream's as written, escapes and indentation included; 4 for each
+// wide character of a dump; 2 for each character of the paths that copyLeaves and the wildcards of a transmute
+// build, and of the names and texts that a copy makes, and 32 for each node that it makes, an empty place included.
+inline constexpr std::size_t RepeatedOutputFloor = std::size_t{1} << 27;
+inline constexpr std::size_t RepeatedOutputFactor = 100;
 
 // UTF-16 units of attribute names that one read of a fast meta-stream copies for references to attributes that it
 // has read before. Prevents a name of 65,535 characters, referred to again in a few bytes each time, from claiming
@@ -62,9 +67,11 @@ inline void checkEmptyElements(std::size_t count, SourceLine where = SourceLine(
         throwStdRuntimeError("More than " + std::to_string(MaxEmptyElements) + " empty collection elements", where);
 }
 
-inline void checkRepeatedVisits(std::size_t count, SourceLine where = SourceLine()) {
-    if (count > MaxRepeatedVisits) [[unlikely]]
-        throwStdRuntimeError("More than " + std::to_string(MaxRepeatedVisits) + " repeated visits to shared nodes",
+// `repeated` is what sharing made the walk produce again, `rest` all the other.
+inline void checkRepeatedOutput(std::size_t repeated, std::size_t rest, SourceLine where = SourceLine()) {
+    if (repeated > RepeatedOutputFloor && repeated / RepeatedOutputFactor > rest) [[unlikely]]
+        throwStdRuntimeError("Shared nodes repeat more than " + std::to_string(RepeatedOutputFloor) +
+                                 " bytes, over " + std::to_string(RepeatedOutputFactor) + " times the rest",
                              where);
 }
 

@@ -1,6 +1,6 @@
 #include "streams/fast/FastMetaStreamWriter.h"
 
-#include "metaobjects/RepeatedVisits.h"
+#include "metaobjects/SharingBudget.h"
 #include "streams/fast/FastMetaStreamWriterImpl.h"
 #include "streams/fast/FastStreamFormat.h"
 
@@ -25,31 +25,36 @@ bool ownsNothing(const Ref<Value>& node) {
 struct WritesSharedOnce {
     struct Unvisited {};
 
-    static Unvisited visit(const Ref<Value>&) { return {}; }
-    static void visitLeaf() {}
-    static void visitText(std::size_t) {}
+    static Unvisited visit(const FastStreamOutput&, const Ref<Value>&) { return {}; }
+    static void written(const FastStreamOutput&) {}
 };
 
 class NoRefMarks {
 public:
     static constexpr std::string_view Tag = NoRefTag;
 
-    void beginTree(const Ref<Value>&) { m_visits = RepeatedVisits(); }
+    void beginTree(const FastStreamOutput& output, const Ref<Value>&) {
+        m_budget = SharingBudget();
+        m_start = output.size();
+    }
     void beginAttribute(FastStreamOutput&, std::u16string_view) {}
     bool beginObject(FastStreamOutput&, const Ref<Value>&) { return true; }
-    RepeatedVisits::Visit visit(const Ref<Value>& node) { return {m_visits, node}; }
-    void visitLeaf() { m_visits.visitLeaf(); }
-    void visitText(std::size_t characters) { m_visits.visitText(characters); }
+    SharingBudget::Visit visit(const FastStreamOutput& output, const Ref<Value>& node) {
+        written(output);
+        return {m_budget, node};
+    }
+    void written(const FastStreamOutput& output) { m_budget.producedInAll(output.size() - m_start); }
 
 private:
-    RepeatedVisits m_visits; // A node that the tree holds in several places is written at each of them.
+    SharingBudget m_budget;    // A node that the tree holds in several places is written at each of them.
+    std::uint32_t m_start = 0; // Where the tree begins in the output.
 };
 
 class WithRefMarks : public WritesSharedOnce {
 public:
     static constexpr std::string_view Tag = WithRefTag;
 
-    void beginTree(const Ref<Value>&) {
+    void beginTree(const FastStreamOutput&, const Ref<Value>&) {
         m_everyNode = false;
         beginWalk();
     }
@@ -91,7 +96,7 @@ class RefAsNeedMarks : public WritesSharedOnce {
 public:
     static constexpr std::string_view Tag = RefAsNeedTag;
 
-    void beginTree(const Ref<Value>& root) {
+    void beginTree(const FastStreamOutput&, const Ref<Value>& root) {
         m_everyNode = false;
         try {
             scanTree(root);

@@ -16,15 +16,14 @@ struct StartOver {};
 // The grammar. The reference modes differ only in how they mark objects, which `Marks` says:
 //
 //     static constexpr std::string_view Tag;
-//     void beginTree(const Ref<Value>& root);
+//     void beginTree(const FastStreamOutput& output, const Ref<Value>& root);
 //     void beginAttribute(FastStreamOutput& output, std::u16string_view name);
 //     // Writes the node's mark, if it gets one, and tells whether its body is to follow. May throw StartOver.
 //     bool beginObject(FastStreamOutput& output, const Ref<Value>& node);
 //     // Count what a mode that writes a shared node at each of its places repeats: a Visit is held while the walk
-//     // is inside a container, and visitLeaf is told of every other node.
-//     Visit visit(const Ref<Value>& node);
-//     void visitLeaf();
-//     void visitText(std::size_t characters); // Of a name or a scalar, which such a mode writes at each place.
+//     // is inside a node, and `written` is told at its end.
+//     Visit visit(const FastStreamOutput& output, const Ref<Value>& node);
+//     void written(const FastStreamOutput& output);
 //
 // They are a template argument, not virtual calls, because a tree asks for a mark at every node.
 template <class Marks>
@@ -37,7 +36,7 @@ public:
 
     void write(Ref<MetaObjects::Value> root) override {
         const std::uint32_t start = output().size();
-        m_marks.beginTree(root);
+        m_marks.beginTree(output(), root);
         try {
             writeTree(root);
         } catch (const StartOver&) {
@@ -63,20 +62,15 @@ private:
 
     void writeValue(const Ref<MetaObjects::Value>& value) {
         if (!value) {
-            m_marks.visitLeaf();
             output().write("00", 2);
             return;
         }
+        [[maybe_unused]] const auto visit = m_marks.visit(output(), value);
         if (const MetaObjects::Scalar* scalar = value->asScalar()) {
-            m_marks.visitLeaf();
             open('s');
             if (m_marks.beginObject(output(), value))
                 writeDataValue(scalar->value());
-            close();
-            return;
-        }
-        [[maybe_unused]] const auto visit = m_marks.visit(value);
-        if (const MetaObjects::Structure* structure = value->asStructure()) {
+        } else if (const MetaObjects::Structure* structure = value->asStructure()) {
             open('S');
             if (m_marks.beginObject(output(), value))
                 writeStructure(*structure);
@@ -90,6 +84,7 @@ private:
                 writePair(*value->asPair());
         }
         close();
+        m_marks.written(output());
     }
 
     void writeStructure(const MetaObjects::Structure& structure) {
@@ -101,7 +96,6 @@ private:
             if (name.size() != whole.size()) [[unlikely]]
                 checkCutName(structure.attributes(), name, *attribute);
             m_marks.beginAttribute(output(), name);
-            m_marks.visitText(name.size());
             output().write(name);
             writeValue(attribute->value());
             close();
@@ -154,7 +148,6 @@ private:
             output().write(static_cast<double>(value.asFloat80()));
         } else {
             const std::u16string_view text = value.viewAsWString(m_scratch);
-            m_marks.visitText(text.size());
             output().write(text);
         }
         close();

@@ -15,7 +15,8 @@ public:
     // The style "mini" is the short form, any other the long form.
     static Ref<XMLGeneric> create(const std::u16string& style);
 
-    // The caller checks the state of `out`. A tree beyond the limits throws std::runtime_error.
+    // The caller checks the state of `out`. A tree beyond the limits throws std::runtime_error, and leaves in `out`
+    // the document up to there, with the state of `out` as good as writing left it.
     virtual void generate(Ref<Value> value, std::ostream& out) const = 0;
 };
 

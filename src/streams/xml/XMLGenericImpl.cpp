@@ -2,8 +2,8 @@
 
 #include "metaobjects/Collection.h"
 #include "metaobjects/Pair.h"
-#include "metaobjects/RepeatedVisits.h"
 #include "metaobjects/Scalar.h"
+#include "metaobjects/SharingBudget.h"
 #include "metaobjects/Structure.h"
 #include "platform/include/Limits.h"
 #include "text/HtmlImpl.h"
@@ -24,16 +24,18 @@ public:
           m_nameStart(' ' + std::string(style.m_names.nameAttribute) + "=\""), m_out(out) {}
 
     void writeElement(const Ref<Value>& value, std::u16string_view name) {
+        m_budget.producedInAll(written());
         if (!value) {
-            m_visits.visitLeaf();
             // Never named, not even in a structure.
             m_lines += m_null.start;
             m_lines += " />\n";
-        } else if (const Scalar* scalar = value->asScalar()) {
-            writeScalar(scalar->value(), name);
         } else {
-            const RepeatedVisits::Visit visit(m_visits, value);
-            writeContainer(*value, name);
+            const SharingBudget::Visit visit(m_budget, value);
+            if (const Scalar* scalar = value->asScalar())
+                writeScalar(scalar->value(), name);
+            else
+                writeContainer(*value, name);
+            m_budget.producedInAll(written());
         }
         if (m_lines.size() >= BatchSize)
             flush();
@@ -41,11 +43,14 @@ public:
 
     void flush() {
         m_out.write(m_lines.data(), static_cast<std::streamsize>(m_lines.size())).flush();
+        m_flushed += m_lines.size();
         m_lines.clear();
     }
 
 private:
     static constexpr std::size_t BatchSize = 65536;
+
+    std::size_t written() const { return m_flushed + m_lines.size(); }
 
     struct Tag {
         explicit Tag(std::string_view name)
@@ -63,7 +68,6 @@ private:
         if (!structure && !collection && !pair)
             return;
         const Limits::NestingGuard level(m_depth);
-        m_visits.visitText(name.size());
         const Tag& tag = structure ? m_structure : collection ? m_collection : m_pair;
 
         open(tag, name);
@@ -87,8 +91,6 @@ private:
     void writeScalar(const DataValues::DataValue& value, std::u16string_view name) {
         const bool hasValue = value.state() == DataValues::DataValue::HasValue;
         const std::u16string_view text = hasValue ? m_style.content(value.viewAsWString(m_scratch)) : u"";
-        m_visits.visitLeaf();
-        m_visits.visitText(name.size() + text.size());
         open(m_scalar, name);
         m_style.describe(m_lines, value);
         if (text.empty()) {
@@ -119,10 +121,11 @@ private:
     const std::string m_nameStart;
     std::ostream& m_out;
     std::string m_lines;
+    std::size_t m_flushed = 0; // Bytes.
     std::u16string m_scratch;
     unsigned m_depth = 0;
     Limits::EmptyElementBudget m_emptyElements;
-    RepeatedVisits m_visits; // A node that the tree holds in several places is written at each of them.
+    SharingBudget m_budget; // A node that the tree holds in several places is written at each of them.
 };
 
 void XMLGenericImpl::generate(Ref<Value> value, std::ostream& out) const {
