@@ -249,8 +249,12 @@ TEST_F(Xml, NestingIsLimitedInBothDirections) {
 TEST_F(Xml, TheNodesOfOneReadAreBoundedByWhatItsDocumentWasStoredIn) {
     const std::string document = "<c>" + repeated("<a/><s/><c/><p><n/><n/></p>", Limits::MaxNodesMade / 4) + "</c>";
     const std::string refused = "More than 4194304 nodes made from a document of 262144 bytes";
-    EXPECT_FAILS(XMLReader::create({})->read(document, Limits::MaxNodesMade / Limits::NodesMadePerSourceByte), std::runtime_error, refused);
-    EXPECT_EQ(XMLReader::create({})->read(document, Limits::MaxNodesMade / Limits::NodesMadePerSourceByte + 1)->asCollection()->size(),
+    EXPECT_FAILS(XMLReader::create({})->read(document, Limits::MaxNodesMade / Limits::NodesMadePerSourceByte),
+                 std::runtime_error, refused);
+    EXPECT_EQ(XMLReader::create({})
+                  ->read(document, Limits::MaxNodesMade / Limits::NodesMadePerSourceByte + 1)
+                  ->asCollection()
+                  ->size(),
               Limits::MaxNodesMade);
     // As it stands, XML needs four bytes for a node.
     EXPECT_EQ(parsed(document)->asCollection()->size(), Limits::MaxNodesMade);

@@ -40,8 +40,8 @@ inline constexpr std::size_t MaxCopiedNameUnits = std::size_t{1} << 24;
 // of kilobytes, or a few entities, from building gigabytes of tree at about 120 bytes a node; a refused read gives
 // no tree. XML as it stands needs four bytes or more for a node, so a document that is stored as its XML is never
 // refused. A compressed one makes far fewer than 16 nodes a byte unless it repeats one element almost alone, as the
-// same two fields in each row do (20 a byte), and the floor lets a million of those rows through; the bomb of 146 KB
-// that this stops makes 114 a byte and is refused at about 660 MB.
+// same two fields in each row do (20 a byte), and the floor lets a million of those rows through; the bomb of
+// 146 KB that this stops makes 114 a byte and is refused at about 660 MB.
 inline constexpr std::size_t MaxNodesMade = std::size_t{1} << 22;
 inline constexpr std::size_t NodesMadePerSourceByte = 16;
 
