@@ -4,6 +4,10 @@
 #include "storedprocs/Database.h"
 #include "storedprocs/StoredProcImpl.h"
 
+#include <cstring>
+
+#include <sqlext.h>
+
 using namespace StoredProcs;
 namespace Odbc = Host::Odbc;
 
@@ -68,6 +72,46 @@ TEST_F(Library, NamesOfEveryLengthThatTheDatabaseAllowsAreReadWhole) {
                  "StoredProcLibrary: An argument name of A_B is longer than the driver allows");
     script.clear();
     EXPECT_EQ(procedure(std::u16string(43, u'€'))->invoke(), 0);
+}
+
+TEST_F(Library, ANameOrTextEndsWhereItsOwnRowDoes) {
+    // A driver that writes no terminator after a text, so that one shorter than the row before leaves the rest of
+    // that in the buffer.
+    script["SQLFetch"] = [](void* handle, const Call& real) {
+        SQLHDESC row = nullptr;
+        SQLSMALLINT columns = 0;
+        SQLGetStmtAttr(handle, SQL_ATTR_APP_ROW_DESC, &row, 0, nullptr);
+        SQLGetDescField(row, 0, SQL_DESC_COUNT, &columns, 0, nullptr);
+        std::vector<std::tuple<char*, SQLLEN*, std::size_t, std::string>> texts;
+        for (SQLSMALLINT column = 1; column <= columns; ++column) {
+            SQLSMALLINT type = 0;
+            SQLPOINTER data = nullptr, indicator = nullptr;
+            SQLLEN bytes = 0;
+            SQLGetDescField(row, column, SQL_DESC_CONCISE_TYPE, &type, 0, nullptr);
+            SQLGetDescField(row, column, SQL_DESC_DATA_PTR, &data, 0, nullptr);
+            SQLGetDescField(row, column, SQL_DESC_INDICATOR_PTR, &indicator, 0, nullptr);
+            SQLGetDescField(row, column, SQL_DESC_OCTET_LENGTH, &bytes, 0, nullptr);
+            if (data && (type == SQL_C_CHAR || type == SQL_C_WCHAR))
+                texts.emplace_back(static_cast<char*>(data), static_cast<SQLLEN*>(indicator),
+                                   type == SQL_C_CHAR ? 1 : 2, std::string(static_cast<char*>(data), bytes));
+        }
+        const Code code = real();
+        for (const auto& [data, indicator, terminator, before] : texts)
+            if (*indicator >= 0 && static_cast<std::size_t>(*indicator) + terminator <= before.size())
+                std::memcpy(data + *indicator, before.data() + *indicator, terminator);
+        return code;
+    };
+    script["SQLProceduresW"] = [](void* handle, const Call&) {
+        return deliver(handle, "SELECT 'APP', NULL, 'A_B_OR_MORE', 0, 0, 0, '', 1 UNION ALL "
+                               "SELECT 'APP', NULL, 'A_B', 0, 0, 0, '', 1");
+    };
+    script["SQLExecDirect"] = [](void* handle, const Call&) {
+        return deliver(handle, "SELECT 'A_B_OR_MORE', 'APP.`A_B_OR_MORE`' UNION ALL SELECT 'A_B', 'APP.`A_B`'");
+    };
+    const Ref<StoredProc> found = procedure(u"A_B");
+    EXPECT_THAT(argumentsOf(found), ElementsAre(u"MINE", u"RESULT", u"STATUS"));
+    found->setArgument(u"MINE", short{5});
+    EXPECT_EQ(found->invoke(), 5);
 }
 
 TEST_F(Library, OnlyProceduresAreListedAndOneThatSharesAFunctionsNameFailsAlone) {
