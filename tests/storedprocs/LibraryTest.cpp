@@ -231,13 +231,14 @@ TEST_F(Library, NamesBeyondAsciiAreFoundByTheirCharactersThroughEveryCharacterSe
             found->setArgument(argument, ++value);
             EXPECT_EQ(found->invoke(), value) << encodeUtf8(source) << " " << encodeUtf8(name);
         }
-        // A name that the character set lacks costs its own procedure alone.
-        if (holdsAnyCharacter) {
-            procedure(u"日本")->setArgument(u"A", short{1});
-            EXPECT_EQ(procedure(u"日本")->invoke(), 1);
-        } else {
-            EXPECT_FAILS(procedure(u"日本"), std::runtime_error, "Failed to find ?? stored procedure");
-        }
+        // A name that the character set lacks costs its own procedure alone, also where another comes as the same.
+        for (const std::u16string name : {u"日本", u"中国"})
+            if (holdsAnyCharacter) {
+                procedure(name)->setArgument(u"A", short{1});
+                EXPECT_EQ(procedure(name)->invoke(), 1);
+            } else {
+                EXPECT_FAILS(procedure(name), std::runtime_error, "Failed to find ?? stored procedure");
+            }
     }
 }
 
