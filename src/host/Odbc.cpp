@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -121,11 +122,14 @@ Connection::~Connection() {
 
 Code Connection::connect(const std::string& server, const std::string& user, const std::string& password,
                          int waitSeconds) {
-    // The timeouts are the keys of MariaDB's driver, which takes them from nothing but a connection string, and
-    // without them waits for as long as the server keeps the connection. They stand above the data source's own.
-    const std::string wait = std::to_string(waitSeconds);
-    const std::string attributes = "DSN=" + braced(server) + ";UID=" + braced(user) + ";PWD=" + braced(password) +
-                                   ";READ_TIMEOUT=" + wait + ";WRITE_TIMEOUT=" + wait;
+    // The timeouts are the keys of MariaDB's driver, which takes them from nothing but the data source or a
+    // connection string, and without them waits for as long as the server keeps the connection. One in the string
+    // stands above the data source's own, so it goes only where the data source has none.
+    std::string attributes = "DSN=" + braced(server) + ";UID=" + braced(user) + ";PWD=" + braced(password);
+    for (const char* key : {"READ_TIMEOUT", "WRITE_TIMEOUT"})
+        if (char value[2]{};
+            SQLGetPrivateProfileString(server.c_str(), key, "", value, sizeof value, "odbc.ini") <= 0)
+            attributes += ";" + std::string(key) + "=" + std::to_string(waitSeconds);
     const Code code = ODBC_CALL(SQLDriverConnect, m_handle, nullptr, text(attributes.c_str()), SQL_NTS, nullptr, 0,
                                 nullptr, SQL_DRIVER_NOPROMPT);
     m_connected = SQL_SUCCEEDED(code);
