@@ -79,8 +79,8 @@ public:
 
     Code allocate(const Environment& environment) { return allocateBelow(&environment); }
     // To a data source of the driver manager. The driver gives the connection up once the server has kept it
-    // waiting `waitSeconds` for an answer, or for taking what it is sent, where the data source sets no bound of its
-    // own.
+    // waiting `waitSeconds` for an answer, or for taking what it is sent, where the data source sets no bound of
+    // its own.
     Code connect(const std::string& server, const std::string& user, const std::string& password, int waitSeconds);
     Code disableAutocommit();
     Code commit();
