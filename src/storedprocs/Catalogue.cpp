@@ -2,6 +2,7 @@
 
 #include "configuration/Configuration.h"
 #include "host/Ansi.h"
+#include "host/Unicode.h"
 #include "platform/StringUtilities.h"
 #include "storedprocs/CheckOdbc.h"
 #include "storedprocs/StatementUse.h"
@@ -229,9 +230,16 @@ std::vector<Procedure> loadProcedures(Session& session) {
     checkOdbc(loadStatement.allocate(session.connection()), "allocate statement handle for loading procedures");
     std::vector<Procedure> procedures = listProcedures(session, u"%");
     const std::map<std::u16string, std::string> implemented = implementations(loadStatement);
+    // The table may hold a name in another case than the catalogue, which the database's own comparison let pass.
+    std::map<std::u16string, std::string> byUpperCase;
+    for (const auto& [name, implementation] : implemented)
+        byUpperCase.try_emplace(Host::foldCase(name), implementation);
     for (Procedure& procedure : procedures)
         if (const auto found = implemented.find(procedure.name.name); found != implemented.end())
             procedure.implementation = found->second;
+        else if (const auto folded = byUpperCase.find(Host::foldCase(procedure.name.name));
+                 folded != byUpperCase.end())
+            procedure.implementation = folded->second;
     checkOdbc(loadStatement.free(), "free storedproc load statement handle");
     return procedures;
 }

@@ -160,6 +160,13 @@ TEST_F(Library, AFunctionOfAProceduresNameIsNoticedWhenItIsMadeOrDroppedLater) {
     sql("DROP PROCEDURE TWINNED; DELETE FROM SYSIBM.SYSPROCEDURES WHERE PROCNAME = 'TWINNED'");
 }
 
+TEST_F(Library, TheTextUnderWhichAProcedureIsCalledIsFoundUnderItsNameInAnotherCase) {
+    // As the database compares names.
+    sql("UPDATE SYSIBM.SYSPROCEDURES SET PROCNAME = 'o''brien' WHERE PROCNAME = 'O''BRIEN'");
+    EXPECT_EQ(procedure(u"O'BRIEN")->invoke(), 7);
+    sql("UPDATE SYSIBM.SYSPROCEDURES SET PROCNAME = 'O''BRIEN' WHERE PROCNAME = 'o''brien'");
+}
+
 TEST_F(Library, ADroppedProcedureIsNotFoundUntilItIsCreatedAgain) {
     procedure(u"A_B");
     const std::string create =
