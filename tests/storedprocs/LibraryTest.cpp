@@ -415,11 +415,16 @@ TEST_F(Library, CredentialsMayBeEncryptedAndAreNeverShown) {
 }
 
 TEST_F(Library, CredentialsReachTheDriverAsTheyStand) {
-    // They travel in a connection string, where `;`, `=` and braces would otherwise end them or add to them.
-    sql("CREATE OR REPLACE USER ODD@localhost IDENTIFIED BY 'a;b}c{d=e'; GRANT ALL ON *.* TO ODD@localhost");
-    set(u"DBUID", u"ODD"s);
-    set(u"DBPWD", u"a;b}c{d=e"s);
-    EXPECT_EQ(procedure(u"o'brien")->invoke(), 7);
+    // They travel in a connection string, where `;`, `=` and braces would otherwise end them or add to them, and
+    // where the driver drops blanks at the ends of a value.
+    for (const char* password : {"a;b}c{d=e", " a;b} "}) {
+        restart();
+        sql("CREATE OR REPLACE USER ODD@localhost IDENTIFIED BY '"s + password +
+            "'; GRANT ALL ON *.* TO ODD@localhost");
+        set(u"DBUID", u"ODD"s);
+        set(u"DBPWD", widenLatin1(password));
+        EXPECT_EQ(procedure(u"o'brien")->invoke(), 7) << password;
+    }
 
     restart();
     set(u"DBUID", u"APP"s);
