@@ -4,8 +4,10 @@
 #include "host/Unicode.h"
 
 #include <algorithm>
+#include <cctype>
 #include <type_traits>
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -55,6 +57,12 @@ std::string_view withoutCutCharacter(std::string_view text) {
         return needed > back ? text.substr(0, text.size() - back) : text;
     }
     return text;
+}
+
+// Whether a connection string carries the value as it stands: the driver drops blanks at its ends, braced too.
+bool keepsItsEnds(const std::string& value) {
+    const auto isBlank = [](char character) { return std::isspace(static_cast<unsigned char>(character)) != 0; };
+    return value.empty() || (!isBlank(value.front()) && !isBlank(value.back()));
 }
 
 // A value of a connection string that is taken as it stands, `;` and `=` included: a closing brace is doubled.
@@ -121,11 +129,20 @@ Connection::~Connection() {
 
 Code Connection::connect(const std::string& server, const std::string& user, const std::string& password,
                          int waitSeconds) {
-    // The timeouts are the keys of MariaDB's driver, which takes them from nothing but a connection string, and
-    // without them waits for as long as the server keeps the connection. They stand above the data source's own.
-    const std::string wait = std::to_string(waitSeconds);
-    const std::string attributes = "DSN=" + braced(server) + ";UID=" + braced(user) + ";PWD=" + braced(password) +
-                                   ";READ_TIMEOUT=" + wait + ";WRITE_TIMEOUT=" + wait;
+    if (!keepsItsEnds(server) || !keepsItsEnds(user) || !keepsItsEnds(password)) {
+        const Code code = ODBC_CALL(SQLConnect, m_handle, text(server.c_str()), SQL_NTS, text(user.c_str()),
+                                    SQL_NTS, text(password.c_str()), SQL_NTS);
+        m_connected = SQL_SUCCEEDED(code);
+        return code;
+    }
+    // The timeouts are the keys of MariaDB's driver, which takes them from nothing but the data source or a
+    // connection string, and without them waits for as long as the server keeps the connection. One in the string
+    // stands above the data source's own, so it goes only where the data source has none.
+    std::string attributes = "DSN=" + braced(server) + ";UID=" + braced(user) + ";PWD=" + braced(password);
+    for (const char* key : {"READ_TIMEOUT", "WRITE_TIMEOUT"})
+        if (char value[2]{};
+            SQLGetPrivateProfileString(server.c_str(), key, "", value, sizeof value, "odbc.ini") <= 0)
+            attributes += ";" + std::string(key) + "=" + std::to_string(waitSeconds);
     const Code code = ODBC_CALL(SQLDriverConnect, m_handle, nullptr, text(attributes.c_str()), SQL_NTS, nullptr, 0,
                                 nullptr, SQL_DRIVER_NOPROMPT);
     m_connected = SQL_SUCCEEDED(code);

@@ -2,6 +2,7 @@
 
 #include "configuration/Configuration.h"
 #include "host/Ansi.h"
+#include "host/Unicode.h"
 #include "platform/StringUtilities.h"
 #include "storedprocs/CheckOdbc.h"
 #include "storedprocs/StatementUse.h"
@@ -42,7 +43,8 @@ using BigColumn = Column<std::int64_t, Odbc::ValueType::SignedBigInt>;
 // a name has no more UTF-16 units than bytes. A driver may fill the buffer to its last unit and leave the
 // terminator out, so a name is as long as its indicator says, or as the terminator that it writes says, where that
 // is longer: MariaDB's driver counts a unit from U+00D8 to U+00DB as half of a surrogate pair, so that it tells
-// SØNDAG as five units long, and it writes all six.
+// SØNDAG as five units long, and it writes all six. The buffer is cleared of each name before the next row, so that
+// a driver that leaves out the terminator after a shorter one gives no end of a longer one before it.
 class NameColumn {
 public:
     void bind(Odbc::Statement& statement, unsigned number, const char* what) {
@@ -61,9 +63,7 @@ public:
             return std::u16string();
         if (m_indicator < 0 || m_indicator >= bufferBytes())
             return std::nullopt;
-        const std::u16string_view written(m_buffer.data(), m_buffer.size());
-        const std::size_t told = static_cast<std::size_t>(m_indicator) / sizeof(char16_t);
-        std::u16string name(written.substr(0, std::max(told, std::min(written.find(u'\0'), written.size()))));
+        std::u16string name(m_buffer.data(), length());
         // The driver reads latin1, which the server takes as Windows-1252, as ISO 8859-1, so that € comes as
         // U+0080. No name holds such a control character.
         for (char16_t& unit : name)
@@ -72,8 +72,18 @@ public:
         return name;
     }
 
+    // Before each fetch. What the driver wrote of a row ends with its terminator, or fills the buffer.
+    void clear() { std::fill_n(m_buffer.begin(), std::min(length() + 1, m_buffer.size()), u'\0'); }
+
 private:
     Odbc::Length bufferBytes() const { return static_cast<Odbc::Length>(m_buffer.size() * sizeof(char16_t)); }
+
+    // In units, up to the terminator, or as the indicator tells where that is longer.
+    std::size_t length() const {
+        const std::size_t told = m_indicator > 0 ? static_cast<std::size_t>(m_indicator) / sizeof(char16_t) : 0;
+        const std::size_t terminated = std::u16string_view(m_buffer.data(), m_buffer.size()).find(u'\0');
+        return std::min(std::max(told, terminated), m_buffer.size());
+    }
 
     // A driver that describes less still gets room for the 128 characters that every catalogue allows. ODBC gives
     // the longest name that a database allows as a 16-bit number.
@@ -101,14 +111,20 @@ public:
         return QualifiedName{*parts[0], *parts[1], *parts[2]};
     }
 
+    void clear() {
+        for (NameColumn& column : m_columns)
+            column.clear();
+    }
+
 private:
     std::array<NameColumn, 3> m_columns;
 };
 
 // False at the end of the rows. A row that comes with a warning fails, unless `isCut` tells that the warning is for
-// a name too long for its buffer, which the caller then deals with.
-template <class IsCut>
-bool fetch(Odbc::Statement& statement, const char* what, const IsCut& isCut) {
+// a name too long for its buffer, which the caller then deals with. The name columns are cleared first.
+template <class IsCut, class... Names>
+bool fetch(Odbc::Statement& statement, const char* what, const IsCut& isCut, Names&... names) {
+    (names.clear(), ...);
     const Odbc::Code rc = statement.fetch();
     if (rc != Odbc::NoData && !(rc == Odbc::SuccessWithInfo && isCut()))
         checkOdbc(rc, what);
@@ -133,7 +149,8 @@ std::vector<Procedure> listProcedures(Session& session, const std::u16string& na
     // others from use.
     std::vector<Procedure> procedures;
     std::vector<QualifiedName> functions;
-    while (fetch(statement, "get list of stored procedures", [&] { return !name.value(); }))
+    const auto isCut = [&] { return !name.value(); };
+    while (fetch(statement, "get list of stored procedures", isCut, name))
         if (const std::optional<QualifiedName> found = name.value();
             found && (found->schema.empty() || toUpper(found->schema) == session.schema())) {
             if (type.value() == FunctionType)
@@ -164,10 +181,15 @@ std::map<std::u16string, std::string> implementations(Odbc::Statement& statement
     checkOdbc(statement.bindColumn(2, Odbc::ValueType::Char, text.data(), text.size(), &indicator), What);
     const auto isCut = [&] { return indicator >= static_cast<Odbc::Length>(text.size()); };
     std::map<std::u16string, std::string> found;
-    while (fetch(statement, What, [&] { return !name.text() || isCut(); }))
+    const auto rowIsCut = [&] { return !name.text() || isCut(); };
+    while (fetch(statement, What, rowIsCut, name))
         if (const std::optional<std::u16string> procedure = name.text();
-            procedure && indicator != Odbc::NullData && !isCut())
-            found.try_emplace(*procedure, text.data(), ::strnlen(text.data(), text.size()));
+            procedure && indicator != Odbc::NullData && !isCut()) {
+            // Where the terminator is left out after a text shorter than one before, the indicator ends it.
+            const std::size_t written = ::strnlen(text.data(), text.size());
+            found.try_emplace(*procedure, text.data(),
+                              indicator >= 0 ? std::min(static_cast<std::size_t>(indicator), written) : written);
+        }
     use.resetStatement();
     return found;
 }
@@ -208,9 +230,16 @@ std::vector<Procedure> loadProcedures(Session& session) {
     checkOdbc(loadStatement.allocate(session.connection()), "allocate statement handle for loading procedures");
     std::vector<Procedure> procedures = listProcedures(session, u"%");
     const std::map<std::u16string, std::string> implemented = implementations(loadStatement);
+    // The table may hold a name in another case than the catalogue, which the database's own comparison let pass.
+    std::map<std::u16string, std::string> byUpperCase;
+    for (const auto& [name, implementation] : implemented)
+        byUpperCase.try_emplace(Host::foldCase(name), implementation);
     for (Procedure& procedure : procedures)
         if (const auto found = implemented.find(procedure.name.name); found != implemented.end())
             procedure.implementation = found->second;
+        else if (const auto folded = byUpperCase.find(Host::foldCase(procedure.name.name));
+                 folded != byUpperCase.end())
+            procedure.implementation = folded->second;
     checkOdbc(loadStatement.free(), "free storedproc load statement handle");
     return procedures;
 }
@@ -245,7 +274,8 @@ std::vector<ArgumentDescription> loadArguments(Session& session, const Qualified
 
     // The name is looked for in every schema, and as a pattern where the driver has no escape.
     std::multimap<std::int32_t, ArgumentDescription> byOrdinal;
-    while (fetch(statement, "fetch argument information", [&] { return !owner.value() || !name.text(); }))
+    const auto isCut = [&] { return !owner.value() || !name.text(); };
+    while (fetch(statement, "fetch argument information", isCut, owner, name))
         if (owner.value() == procedure) {
             const std::optional<std::u16string> argumentName = name.text();
             if (!argumentName)

@@ -4,6 +4,7 @@
 #include "platform/include/ProcessWide.h"
 
 #include <cstdlib>
+#include <set>
 
 namespace StoredProcs {
 namespace {
@@ -23,12 +24,20 @@ void commitBeforeTheDriverGoes() {
 } // namespace
 
 StoredProcLibrary::StoredProcLibrary() : m_session(std::in_place) {
-    // Whether a function shares a procedure's name is read again with its descriptions.
+    // Whether a function shares a procedure's name is read again with its descriptions. The driver gives a question
+    // mark for each character of a name that the data source's character set lacks, so two such names may come as
+    // one, which tells neither procedure, and must not keep the others from use.
+    std::set<std::u16string> unreadable;
     for (const auto& [origin, implementation, sharesNameWithFunction] : Catalogue::loadProcedures(*m_session))
         if (!m_procedures.emplace(origin.name, Entry{origin, makeRef<StoredProcImpl>(origin.name, implementation)})
-                 .second)
-            throwRuntimeError("StoredProcLibrary: Duplicate stored procedure name '" +
-                              Host::narrowAnsiOrMark(origin.name) + "'");
+                 .second) {
+            if (origin.name.find(u'?') == std::u16string::npos)
+                throwRuntimeError("StoredProcLibrary: Duplicate stored procedure name '" +
+                                  Host::narrowAnsiOrMark(origin.name) + "'");
+            unreadable.insert(origin.name);
+        }
+    for (const std::u16string& name : unreadable)
+        m_procedures.erase(name);
 }
 
 Ref<StoredProcLibrary> StoredProcLibrary::instance(bool reconnect) {

@@ -5,15 +5,17 @@
 #include <sql.h>
 
 // Under the address sanitizer too, an allocation that the system refuses throws std::bad_alloc. The sanitizer looks
-// the function up in the program's exported symbols.
+// the function up in the program's exported symbols. An allocation's stack is unwound in full, through the driver
+// manager, whose frames keep no frame pointer, so that the suppression below can find the function that it names.
 extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
-    return "allocator_may_return_null=1";
+    return "allocator_may_return_null=1:fast_unwind_on_malloc=0";
 }
 
 // At each connection through a connection string, the driver manager loses what it read of the attributes that a
-// data source sets for it, as ours does with DMConnAttr.
+// data source sets for it, as ours does with DMConnAttr. The frames below SQLDriverConnect that do it have no name
+// in its library. What else is lost in the driver manager or the driver is still reported.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-    return "leak:libodbc.so\n";
+    return "leak:SQLDriverConnect\n";
 }
 
 Database::Database() {

@@ -152,6 +152,17 @@ TEST_F(Invocation, ADriverThatRunsOutOfMemoryForAnOutputKeepsTheCallWaitingOnlyS
     sql("DROP PROCEDURE HUGE; DELETE FROM SYSIBM.SYSPROCEDURES WHERE PROCNAME = 'HUGE'");
 }
 
+TEST_F(Invocation, ADataSourceThatBoundsTheWaitForTheServerKeepsItsOwnBound) {
+    // Its bound is 30 seconds, and the library's 1.
+    sql("CREATE OR REPLACE PROCEDURE SLOW(OUT RESULT INT, OUT STATUS INT) SET RESULT = SLEEP(2) + 2, STATUS = 0");
+    sql("INSERT INTO SYSIBM.SYSPROCEDURES VALUES ('SLOW', 'APP.SLOW')");
+    const auto serverWait = std::exchange(Session::s_serverWait, std::chrono::seconds(1));
+    set(u"DBServer", u"ravelin-timeouts"s);
+    EXPECT_EQ(procedure(u"SLOW")->invoke(), 2);
+    Session::s_serverWait = serverWait;
+    sql("DROP PROCEDURE SLOW; DELETE FROM SYSIBM.SYSPROCEDURES WHERE PROCNAME = 'SLOW'");
+}
+
 TEST_F(Invocation, AnObjectIsSerialisedAndACompressedOutputExpanded) {
     const Registration<Person> registration("Person");
     const Ref<Person> bob = makeRef<Person>();

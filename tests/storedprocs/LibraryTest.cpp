@@ -4,6 +4,10 @@
 #include "storedprocs/Database.h"
 #include "storedprocs/StoredProcImpl.h"
 
+#include <cstring>
+
+#include <sqlext.h>
+
 using namespace StoredProcs;
 namespace Odbc = Host::Odbc;
 
@@ -70,6 +74,46 @@ TEST_F(Library, NamesOfEveryLengthThatTheDatabaseAllowsAreReadWhole) {
     EXPECT_EQ(procedure(std::u16string(43, u'€'))->invoke(), 0);
 }
 
+TEST_F(Library, ANameOrTextEndsWhereItsOwnRowDoes) {
+    // A driver that writes no terminator after a text, so that one shorter than the row before leaves the rest of
+    // that in the buffer.
+    script["SQLFetch"] = [](void* handle, const Call& real) {
+        SQLHDESC row = nullptr;
+        SQLSMALLINT columns = 0;
+        SQLGetStmtAttr(handle, SQL_ATTR_APP_ROW_DESC, &row, 0, nullptr);
+        SQLGetDescField(row, 0, SQL_DESC_COUNT, &columns, 0, nullptr);
+        std::vector<std::tuple<char*, SQLLEN*, std::size_t, std::string>> texts;
+        for (SQLSMALLINT column = 1; column <= columns; ++column) {
+            SQLSMALLINT type = 0;
+            SQLPOINTER data = nullptr, indicator = nullptr;
+            SQLLEN bytes = 0;
+            SQLGetDescField(row, column, SQL_DESC_CONCISE_TYPE, &type, 0, nullptr);
+            SQLGetDescField(row, column, SQL_DESC_DATA_PTR, &data, 0, nullptr);
+            SQLGetDescField(row, column, SQL_DESC_INDICATOR_PTR, &indicator, 0, nullptr);
+            SQLGetDescField(row, column, SQL_DESC_OCTET_LENGTH, &bytes, 0, nullptr);
+            if (data && (type == SQL_C_CHAR || type == SQL_C_WCHAR))
+                texts.emplace_back(static_cast<char*>(data), static_cast<SQLLEN*>(indicator),
+                                   type == SQL_C_CHAR ? 1 : 2, std::string(static_cast<char*>(data), bytes));
+        }
+        const Code code = real();
+        for (const auto& [data, indicator, terminator, before] : texts)
+            if (*indicator >= 0 && static_cast<std::size_t>(*indicator) + terminator <= before.size())
+                std::memcpy(data + *indicator, before.data() + *indicator, terminator);
+        return code;
+    };
+    script["SQLProceduresW"] = [](void* handle, const Call&) {
+        return deliver(handle, "SELECT 'APP', NULL, 'A_B_OR_MORE', 0, 0, 0, '', 1 UNION ALL "
+                               "SELECT 'APP', NULL, 'A_B', 0, 0, 0, '', 1");
+    };
+    script["SQLExecDirect"] = [](void* handle, const Call&) {
+        return deliver(handle, "SELECT 'A_B_OR_MORE', 'APP.`A_B_OR_MORE`' UNION ALL SELECT 'A_B', 'APP.`A_B`'");
+    };
+    const Ref<StoredProc> found = procedure(u"A_B");
+    EXPECT_THAT(argumentsOf(found), ElementsAre(u"MINE", u"RESULT", u"STATUS"));
+    found->setArgument(u"MINE", short{5});
+    EXPECT_EQ(found->invoke(), 5);
+}
+
 TEST_F(Library, OnlyProceduresAreListedAndOneThatSharesAFunctionsNameFailsAlone) {
     EXPECT_FAILS(procedure(u"F_ONLY"), std::runtime_error, "Failed to find F_ONLY stored procedure");
     // The catalogue gives the arguments of the function P_STATUS too, with nothing to tell them apart.
@@ -114,6 +158,13 @@ TEST_F(Library, AFunctionOfAProceduresNameIsNoticedWhenItIsMadeOrDroppedLater) {
     found->setArgument(u"A", 4);
     EXPECT_EQ(found->invoke(), 4);
     sql("DROP PROCEDURE TWINNED; DELETE FROM SYSIBM.SYSPROCEDURES WHERE PROCNAME = 'TWINNED'");
+}
+
+TEST_F(Library, TheTextUnderWhichAProcedureIsCalledIsFoundUnderItsNameInAnotherCase) {
+    // As the database compares names.
+    sql("UPDATE SYSIBM.SYSPROCEDURES SET PROCNAME = 'o''brien' WHERE PROCNAME = 'O''BRIEN'");
+    EXPECT_EQ(procedure(u"O'BRIEN")->invoke(), 7);
+    sql("UPDATE SYSIBM.SYSPROCEDURES SET PROCNAME = 'O''BRIEN' WHERE PROCNAME = 'o''brien'");
 }
 
 TEST_F(Library, ADroppedProcedureIsNotFoundUntilItIsCreatedAgain) {
@@ -187,13 +238,14 @@ TEST_F(Library, NamesBeyondAsciiAreFoundByTheirCharactersThroughEveryCharacterSe
             found->setArgument(argument, ++value);
             EXPECT_EQ(found->invoke(), value) << encodeUtf8(source) << " " << encodeUtf8(name);
         }
-        // A name that the character set lacks costs its own procedure alone.
-        if (holdsAnyCharacter) {
-            procedure(u"日本")->setArgument(u"A", short{1});
-            EXPECT_EQ(procedure(u"日本")->invoke(), 1);
-        } else {
-            EXPECT_FAILS(procedure(u"日本"), std::runtime_error, "Failed to find ?? stored procedure");
-        }
+        // A name that the character set lacks costs its own procedure alone, also where another comes as the same.
+        for (const std::u16string name : {u"日本", u"中国"})
+            if (holdsAnyCharacter) {
+                procedure(name)->setArgument(u"A", short{1});
+                EXPECT_EQ(procedure(name)->invoke(), 1);
+            } else {
+                EXPECT_FAILS(procedure(name), std::runtime_error, "Failed to find ?? stored procedure");
+            }
     }
 }
 
@@ -363,11 +415,16 @@ TEST_F(Library, CredentialsMayBeEncryptedAndAreNeverShown) {
 }
 
 TEST_F(Library, CredentialsReachTheDriverAsTheyStand) {
-    // They travel in a connection string, where `;`, `=` and braces would otherwise end them or add to them.
-    sql("CREATE OR REPLACE USER ODD@localhost IDENTIFIED BY 'a;b}c{d=e'; GRANT ALL ON *.* TO ODD@localhost");
-    set(u"DBUID", u"ODD"s);
-    set(u"DBPWD", u"a;b}c{d=e"s);
-    EXPECT_EQ(procedure(u"o'brien")->invoke(), 7);
+    // They travel in a connection string, where `;`, `=` and braces would otherwise end them or add to them, and
+    // where the driver drops blanks at the ends of a value.
+    for (const char* password : {"a;b}c{d=e", " a;b} "}) {
+        restart();
+        sql("CREATE OR REPLACE USER ODD@localhost IDENTIFIED BY '"s + password +
+            "'; GRANT ALL ON *.* TO ODD@localhost");
+        set(u"DBUID", u"ODD"s);
+        set(u"DBPWD", widenLatin1(password));
+        EXPECT_EQ(procedure(u"o'brien")->invoke(), 7) << password;
+    }
 
     restart();
     set(u"DBUID", u"APP"s);
