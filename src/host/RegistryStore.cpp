@@ -5,7 +5,6 @@
 #include "host/RegistryFile.h"
 #include "host/SystemError.h"
 
-#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -25,7 +24,9 @@ constexpr std::time_t SettlingSeconds = 2;
 // A change takes milliseconds, and a queue of them on a slow disk a few seconds. A lock held longer than this is
 // held by a process that is stuck, or that means to stall the registry, and a change that waits for it fails.
 constexpr std::chrono::seconds LockWait{10};
-constexpr std::chrono::milliseconds LongestPause{16};
+// A process that makes change after change takes the lock back at once, so a waiter finds it free only in the
+// moments between them, by chance: it must look often, or it could be passed over until its wait runs out.
+constexpr std::chrono::milliseconds Pause{1};
 
 std::u16string below(std::u16string_view path) {
     return std::u16string(Machine).append(path);
@@ -234,14 +235,12 @@ RegistryStatus RegistryStore::takeLock(const Path& file, const std::string& name
         if (!candidate)
             return ioFailure(error);
 
-        for (std::chrono::milliseconds pause{1};
-             TEMP_FAILURE_RETRY(::flock(candidate.get(), LOCK_EX | LOCK_NB)) != 0;
-             pause = std::min(pause * 2, LongestPause)) {
+        while (TEMP_FAILURE_RETRY(::flock(candidate.get(), LOCK_EX | LOCK_NB)) != 0) {
             if (errno != EWOULDBLOCK)
                 return ioFailure(lastError());
             if (late())
                 return busy();
-            std::this_thread::sleep_for(pause);
+            std::this_thread::sleep_for(Pause);
         }
         // A lock file that was removed while this waited for it holds back none of the changes that come after.
         if (atItsName(candidate, name)) {

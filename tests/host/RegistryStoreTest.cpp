@@ -477,6 +477,26 @@ TEST_F(RegistryStoreTest, AChangeGivesUpALockThatIsHeldTooLong) {
     EXPECT_EQ(bytes(u"K", u"n"), text(u"anyone's"));
 }
 
+// A process that makes change after change takes the lock back as soon as it lets go of it, so a change that waits
+// finds it free only by chance, and must look often enough to be let in well within the bound on its wait.
+TEST_F(RegistryStoreTest, AChangeIsLetInBetweenTheChangesOfAProcessThatMakesThemWithoutPause) {
+    put(u"K", u"n", u"first");
+    std::fflush(nullptr);
+    const pid_t busy = ::fork();
+    if (busy == 0)
+        for (RegistryStore other;;)
+            static_cast<void>(other.setValue(u"K", u"busy", RegistryData::text(u"again")));
+    std::this_thread::sleep_for(100ms);
+    const auto start = std::chrono::steady_clock::now();
+    int made = 0;
+    for (; made < 10 && std::chrono::steady_clock::now() - start < 4s; ++made) {
+        std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(store.setValue(u"K", u"n", RegistryData::text(widenLatin1(std::to_string(made)))).text, "");
+    }
+    stop(busy);
+    EXPECT_EQ(made, 10) << "changes made in 4 seconds";
+}
+
 // Anyone who may write the registry's folder may rename a file of their own over the registry, or plant its lock.
 TEST_F(RegistryStoreTest, AFolderThatAChangeMakesOnlyItsOwnerMayWriteWhateverTheUmask) {
     if (::geteuid() != 0)
