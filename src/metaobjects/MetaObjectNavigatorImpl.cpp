@@ -174,12 +174,14 @@ void forEachChild(const Value& node, SharingBudget& budget, Visitor visit) {
     }
 }
 
-void writeLine(std::wostream& out, unsigned depth, std::u16string_view text, SharingBudget& budget) {
+// A line that stands for no node, as those of an empty place, earns nothing; nor does any indentation.
+void writeLine(std::wostream& out, unsigned depth, std::u16string_view text, SharingBudget& budget, bool earns) {
     std::wstring line(2 * std::size_t{depth}, L' ');
     while (!text.empty())
         line += static_cast<wchar_t>(Host::takeCodePoint(text));
     line += L'\n';
     budget.produce(sizeof(wchar_t) * line.size());
+    budget.unearned(sizeof(wchar_t) * (earns ? 2 * std::size_t{depth} : line.size()));
     out << line;
 }
 
@@ -278,13 +280,13 @@ bool MetaObjectNavigatorImpl::dump(std::wostream& out, Ref<Value> value) {
 
 void MetaObjectNavigatorImpl::dump(std::wostream& out, const Ref<Value>& value, SharingBudget& budget) {
     if (!value) {
-        writeLine(out, m_depth, u"<null>", budget);
+        writeLine(out, m_depth, u"<null>", budget, false);
     } else if (const Scalar* scalar = value->asScalar()) {
-        writeLine(out, m_depth, describe(scalar->value()), budget);
+        writeLine(out, m_depth, describe(scalar->value()), budget, true);
     } else {
         const Limits::NestingGuard level(m_depth);
         forEachChild(*value, budget, [&](const std::u16string& component, const Ref<Value>& child) {
-            writeLine(out, m_depth - 1, component, budget);
+            writeLine(out, m_depth - 1, component, budget, bool(child));
             dump(out, child, budget);
         });
     }
@@ -312,6 +314,7 @@ void MetaObjectNavigatorImpl::copyLeaves(std::u16string& path, const Ref<Value>&
         budget.produce(SharingBudget::NodeBytes +
                        SharingBudget::CharacterBytes *
                            (path.size() + scalar->value().viewAsWString(scratch).size()));
+        budget.unearned(SharingBudget::CharacterBytes * path.size());
         storeValue(std::u16string_view(path).substr(path.empty() ? 0 : 1), target, source);
         return;
     }
@@ -321,6 +324,8 @@ void MetaObjectNavigatorImpl::copyLeaves(std::u16string& path, const Ref<Value>&
         path += u'.';
         path += component;
         budget.produce(SharingBudget::CharacterBytes * (component.size() + 1));
+        if (!child)
+            budget.unearned(SharingBudget::CharacterBytes * (component.size() + 1));
         copyLeaves(path, child, target, budget);
         path.resize(length);
     });

@@ -14,7 +14,7 @@ SharingBudget* SharingBudget::enter(const Ref<Value>& node) {
 
 void SharingBudget::check() const {
     const std::size_t repeated = m_repeated + (m_produced - m_began);
-    Limits::checkRepeatedOutput(repeated, m_produced - repeated);
+    Limits::checkRepeatedOutput(repeated, m_produced - repeated - m_unearned);
 }
 
 } // namespace MetaObjects

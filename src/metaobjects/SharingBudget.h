@@ -69,6 +69,15 @@ public:
             check();
     }
 
+    // Tells that the last bytes of what the walk has produced are of what no byte of the tree spells out: a place
+    // that holds no node, a dump's indentation, the whole path that a leaf is copied to. Repeated, they count as
+    // any other; elsewhere they earn the rest nothing, so that a few bytes of tree do not widen by the factor what
+    // sharing may repeat.
+    void unearned(std::size_t bytes) {
+        if (!m_repeating)
+            m_unearned += bytes;
+    }
+
     // Held while the walk is inside a node, the empty one included; the walk tells what it has produced before it
     // makes one, and before it lets go of one. Where the walk has entered the node before, all that the walk
     // produces while it lives is a repetition.
@@ -111,6 +120,7 @@ private:
     std::size_t m_produced = 0;
     std::size_t m_repeated = 0; // By the repetitions that have ended.
     std::size_t m_began = 0;    // What had been produced when the one under way began.
+    std::size_t m_unearned = 0; // Outside the repetitions.
     bool m_repeating = false;
 };
 

@@ -92,11 +92,13 @@ void TransmuterImpl::apply(const Mapping& mapping, const Ref<Value>& source) {
 
 bool TransmuterImpl::applyOnce(const Mapping& mapping, const IndexTable& indices, const Ref<Value>& source) {
     SharingBudget* budget = CloneWalk::current();
+    std::size_t built = 0; // Characters of the paths into the source.
     const auto path = [&](std::u16string_view text) {
-        std::u16string built = indices.substituteWildcards(text);
+        std::u16string substituted = indices.substituteWildcards(text);
+        built += substituted.size();
         if (budget)
-            budget->produce(SharingBudget::CharacterBytes * built.size());
-        return built;
+            budget->produce(SharingBudget::CharacterBytes * substituted.size());
+        return substituted;
     };
     const std::u16string_view text = mapping.sourceTemplate;
 
@@ -109,8 +111,12 @@ bool TransmuterImpl::applyOnce(const Mapping& mapping, const IndexTable& indices
         literal = literalValue(text.substr(brace + 1));
         value = &literal;
     }
-    if (!value || !*value)
+    if (!value || !*value) {
+        // A combination that leads to no node, as one of an empty place, earns nothing.
+        if (budget)
+            budget->unearned(SharingBudget::CharacterBytes * built);
         return false;
+    }
 
     const std::u16string targetPath = path(mapping.targetTemplate);
     if (m_target)

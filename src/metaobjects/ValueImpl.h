@@ -63,8 +63,11 @@ inline Ref<Value> cloneOrEmpty(const Ref<Value>& value) {
     SharingBudget* budget = CloneWalk::current();
     if (budget)
         budget->produce(SharingBudget::NodeBytes);
-    if (!value)
+    if (!value) {
+        if (budget)
+            budget->unearned(SharingBudget::NodeBytes);
         return {};
+    }
     if (!budget || budget->passes(value))
         return value->clone();
     const SharingBudget::Visit visit(*budget, value);

@@ -260,6 +260,105 @@ TEST(SharedNodes, EveryWalkRefusesWhatSharingWouldMakeOfAFewBytes) {
     }
 }
 
+// Empty places, a dump's indentation and the whole path of each leaf that copyLeaves stores take no byte of the
+// tree, however much a walk makes of them: a few kilobytes of them must not let sharing repeat a hundred times
+// that.
+TEST(SharedNodes, WhatTheTreeDoesNotSpellOutLetsSharingRepeatNoMore) {
+    // Keep nothing of what they count.
+    struct Bytes : std::streambuf {
+        std::streamsize xsputn(const char*, std::streamsize count) override { return counted += count, count; }
+        int overflow(int c) override { return ++counted, c; }
+        std::size_t counted = 0;
+    };
+    struct Characters : std::wstreambuf {
+        std::streamsize xsputn(const wchar_t*, std::streamsize count) override { return counted += count, count; }
+        int_type overflow(int_type c) override { return ++counted, c; }
+        std::size_t counted = 0;
+    };
+    const std::size_t Bound = 2 * Limits::RepeatedOutputFloor;
+    // What a writer has written by the time that it stops, refused or not.
+    const auto writes = [](const std::function<void()>& write, bool refused) {
+        if (refused) {
+            EXPECT_FAILS(write(), std::runtime_error, TooManyRepeats);
+        } else {
+            EXPECT_NO_THROW(write());
+        }
+    };
+    const std::pair<const char*, std::function<std::size_t(const Ref<Value>&, bool)>> Measured[] = {
+        {"XML, short form",
+         [&](const Ref<Value>& root, bool refused) {
+             Bytes bytes;
+             std::ostream out(&bytes);
+             writes([&] { XMLGeneric::create(u"mini")->generate(root, out); }, refused);
+             return bytes.counted;
+         }},
+        {"dump",
+         [&](const Ref<Value>& root, bool refused) {
+             Characters characters;
+             std::wostream out(&characters);
+             writes([&] { MetaObjectNavigator::create({})->dump(out, root); }, refused);
+             return sizeof(wchar_t) * characters.counted;
+         }},
+    };
+    const auto wildcards = [](const Ref<Value>& root) {
+        Transmuter::create({})->transmute(u"t.[*].[*].[*]", u"[*].[*].[*]", root);
+    };
+    // What sharing repeats: past the floor by a little, or by far.
+    const auto hundredsOfPlaces = [](Spelling& s, std::size_t places) {
+        return s.collection(times(places, s.shared(s.empties(65535))));
+    };
+    const auto doubledLevels = [](Spelling& s) { return doubledIn(s, s.text("1"), 40); };
+    const auto sixteenCollections = [](Spelling& s) { return s.collection(times(16, s.empties(65535))); };
+    struct Shape {
+        const char* name;
+        std::function<Spelling::Node(Spelling&)> unshared;
+        std::function<Spelling::Node(Spelling&)> shared;
+        std::vector<std::string> walks;
+    };
+    const Shape Shapes[] = {
+        {"16 collections of 65,535 empty places, then 40 levels that each hold the next twice",
+         sixteenCollections,
+         doubledLevels,
+         {"XML, short form", "dump"}},
+        {"16 collections of 65,535 empty places, then 200 places of another",
+         sixteenCollections,
+         [&](Spelling& s) { return hundredsOfPlaces(s, 200); },
+         {"clone", "copyLeaves", "transmute"}},
+        {"16 collections of 65,535 empty places, then 100 places of another",
+         sixteenCollections,
+         [&](Spelling& s) { return hundredsOfPlaces(s, 100); },
+         {"wildcards"}},
+        {"2,048 texts under a chain of 977 structures, then 40 levels that each hold the next twice",
+         [](Spelling& s) { return chainIn(s, s.collection(times(2048, s.text("1"))), 977); },
+         doubledLevels,
+         {"dump"}},
+        {"1,000 texts under a chain of 975 structures with names of 100 characters, then 200 places of a "
+         "collection of 65,535 empty places",
+         [](Spelling& s) { return chainIn(s, s.collection(times(1000, s.text("1"))), 975, std::string(100, 'n')); },
+         [&](Spelling& s) { return hundredsOfPlaces(s, 200); },
+         {"copyLeaves"}},
+    };
+    for (const Shape& shape : Shapes) {
+        // The part that shares nothing is walked first, alone and then before the shared one.
+        Spelling alone;
+        const Ref<Value> unshared = read(alone.stream(alone.collection({shape.unshared(alone)})));
+        Spelling spell;
+        const Ref<Value> root = read(spell.stream(spell.collection({shape.unshared(spell), shape.shared(spell)})));
+        for (const std::string& walk : shape.walks) {
+            if (const auto measured = std::ranges::find(Measured, walk, [](const auto& m) { return m.first; });
+                measured != std::end(Measured)) {
+                const std::size_t before = measured->second(unshared, false);
+                EXPECT_LT(measured->second(root, true), before + Bound) << shape.name << ", " << walk;
+            } else if (walk == "wildcards") {
+                EXPECT_FAILS(wildcards(root), std::runtime_error, TooManyRepeats) << shape.name;
+            } else {
+                const auto run = std::ranges::find(Walks, walk, [](const auto& w) { return w.first; })->second;
+                EXPECT_FAILS(run(root), std::runtime_error, TooManyRepeats) << shape.name << ", " << walk;
+            }
+        }
+    }
+}
+
 TEST(SharedNodes, CombinationsOfWildcardsThatPassASharedNodeAgainCount) {
     // 8,192 places of the source hold one structure, whose collection holds 8,192 empty places: 67 million paths.
     Spelling spell;

@@ -25,6 +25,9 @@ inline constexpr std::size_t MaxEmptyElements = std::size_t{1} << 24;
 // stream. Counted in bytes: a document's and a stream's as written, escapes and indentation included; 4 for each
 // wide character of a dump; 2 for each character of the paths that copyLeaves and the wildcards of a transmute
 // build, and of the names and texts that a copy makes, and 32 for each node that it makes, an empty place included.
+// The rest counts nothing of what no byte of the tree spells out, however much of it a walk makes: places that hold
+// no node, a dump's indentation, the whole path at which copyLeaves stores each leaf. Else a few kilobytes of empty
+// places or of deep lines would let sharing repeat gigabytes.
 inline constexpr std::size_t RepeatedOutputFloor = std::size_t{1} << 27;
 inline constexpr std::size_t RepeatedOutputFactor = 100;
 

@@ -27,8 +27,11 @@ public:
         m_budget.producedInAll(written());
         if (!value) {
             // Never named, not even in a structure.
+            const std::size_t before = m_lines.size();
             m_lines += m_null.start;
             m_lines += " />\n";
+            m_budget.producedInAll(written());
+            m_budget.unearned(m_lines.size() - before);
         } else {
             const SharingBudget::Visit visit(m_budget, value);
             if (const Scalar* scalar = value->asScalar())
