@@ -140,13 +140,18 @@ public:
     // Throws once the nodes made pass what the sources allow.
     void spend(SourceLine where = SourceLine()) {
         if (++m_spent > m_allowed) [[unlikely]]
-            throwStdRuntimeError("More than " + std::to_string(m_allowed) + " nodes made from " +
-                                     (m_sources == 1 ? "a document" : std::to_string(m_sources) + " documents") +
-                                     " of " + std::to_string(m_sourceBytes) + " bytes",
-                                 where);
+            refuse(where);
     }
 
 private:
+    // Apart, so that counting a node stays small enough to be put in place: a read counts each one.
+    [[noreturn, gnu::cold, gnu::noinline]] void refuse(SourceLine where) const {
+        throwStdRuntimeError("More than " + std::to_string(m_allowed) + " nodes made from " +
+                                 (m_sources == 1 ? "a document" : std::to_string(m_sources) + " documents") +
+                                 " of " + std::to_string(m_sourceBytes) + " bytes",
+                             where);
+    }
+
     std::size_t m_sources = 0;
     std::size_t m_sourceBytes = 0;
     std::size_t m_allowed = MaxNodesMade;

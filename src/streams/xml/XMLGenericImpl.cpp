@@ -24,22 +24,15 @@ public:
           m_nameStart(' ' + std::string(style.m_names.nameAttribute) + "=\""), m_out(out) {}
 
     void writeElement(const Ref<Value>& value, std::u16string_view name) {
-        m_budget.producedInAll(written());
-        if (!value) {
-            // Never named, not even in a structure.
-            const std::size_t before = m_lines.size();
-            m_lines += m_null.start;
-            m_lines += " />\n";
-            m_budget.producedInAll(written());
-            m_budget.unearned(m_lines.size() - before);
-        } else {
-            const SharingBudget::Visit visit(m_budget, value);
-            if (const Scalar* scalar = value->asScalar())
-                writeScalar(scalar->value(), name);
-            else
-                writeContainer(*value, name);
-            m_budget.producedInAll(written());
-        }
+        // A node that is held in this place alone, outside every repetition, as each node of a tree that shares
+        // nothing is, writes no repetition and is not counted: the budget hears all that was written up to a node
+        // that may begin one.
+        if (!value || !m_budget.passes(value)) [[unlikely]]
+            writeCounted(value, name);
+        else if (const Scalar* scalar = value->asScalar())
+            writeScalar(scalar->value(), name);
+        else
+            writeContainer(*value, name);
         if (m_lines.size() >= BatchSize)
             flush();
     }
@@ -62,6 +55,26 @@ private:
         std::string start;
         std::string end;
     };
+
+    // Apart, so that the common case above stays small enough to be put in place.
+    [[gnu::noinline]] void writeCounted(const Ref<Value>& value, std::u16string_view name) {
+        m_budget.producedInAll(written());
+        if (!value) {
+            // Never named, not even in a structure.
+            const std::size_t before = m_lines.size();
+            m_lines += m_null.start;
+            m_lines += " />\n";
+            m_budget.producedInAll(written());
+            m_budget.unearned(m_lines.size() - before);
+            return;
+        }
+        const SharingBudget::Visit visit(m_budget, value);
+        if (const Scalar* scalar = value->asScalar())
+            writeScalar(scalar->value(), name);
+        else
+            writeContainer(*value, name);
+        m_budget.producedInAll(written());
+    }
 
     void writeContainer(const Value& value, std::u16string_view name) {
         const Structure* structure = value.asStructure();
