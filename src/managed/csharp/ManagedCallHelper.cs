@@ -44,7 +44,7 @@ namespace Corvane.CaddisTools.Shared.UnmanagedWrappers
         /// The file cannot be written, for the reason that the message gives after the path; its folder is a symbolic
         /// link; the tree is nested too deep or holds nodes in so many places that the document would repeat more
         /// than 134217728 bytes of them, and more than 100 times the rest; or the path, a setting or the phrase book
-        /// is unfit. No file is left then.
+        /// is unfit. An earlier document then stays as it was, and no other file is left.
         /// </exception>
         public static void WriteFile(string path, ManagedMetaObject mo)
         {
