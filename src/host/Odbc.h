@@ -80,8 +80,8 @@ public:
     Code allocate(const Environment& environment) { return allocateBelow(&environment); }
     // To a data source of the driver manager. The driver gives the connection up once the server has kept it
     // waiting `waitSeconds` for an answer, or for taking what it is sent, where the data source sets no bound of
-    // its own. Where the data source, the user or the password begins or ends with a blank, which a connection
-    // string would lose, only the data source's own bounds hold.
+    // its own, not even the 0 that lets it wait without one. Where the data source, the user or the password begins
+    // or ends with a blank, which a connection string would lose, only the data source's own bounds hold.
     Code connect(const std::string& server, const std::string& user, const std::string& password, int waitSeconds);
     Code disableAutocommit();
     Code commit();
