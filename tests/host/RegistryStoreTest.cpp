@@ -384,22 +384,35 @@ TEST_F(RegistryStoreTest, AChangeWhoseLockFileIsRemovedOrReplacedStartsAgainAndL
     }
     EXPECT_TRUE(succeeded(waiter));
 
-    // Stopped once it makes its new file, the change holds the lock and has read the registry.
-    const Descriptor watch(::inotify_init1(IN_CLOEXEC));
-    ASSERT_GE(::inotify_add_watch(watch.get(), path("").c_str(), IN_CREATE), 0);
-    const pid_t holder = changeAside(u"held", std::u16string(2000000, u'h'), -1);
-    for (bool made = false; !made;) {
-        pollfd event{watch.get(), POLLIN, 0};
-        ASSERT_EQ(::poll(&event, 1, 5000), 1) << "the change made no new file";
-        alignas(inotify_event) char buffer[4096];
-        const ssize_t size = ::read(watch.get(), buffer, sizeof buffer);
-        for (ssize_t at = 0; at < size;
-             at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(buffer + at)->len)
-            made = made ||
-                   std::string_view(reinterpret_cast<inotify_event*>(buffer + at)->name).starts_with(".ravelin-");
+    // Stopped once it makes its new file, the change holds the lock and has read the registry. Under a heavy load
+    // it may end before the signal lands; it is then made again, under another name.
+    pid_t holder = -1;
+    std::u16string held;
+    for (char16_t attempt = u'0'; attempt <= u'9' && holder < 0; ++attempt) {
+        held = std::u16string(u"held") + attempt;
+        const Descriptor watch(::inotify_init1(IN_CLOEXEC));
+        ASSERT_GE(::inotify_add_watch(watch.get(), path("").c_str(), IN_CREATE), 0);
+        const pid_t child = changeAside(held, std::u16string(2000000, u'h'), -1);
+        for (bool made = false; !made;) {
+            pollfd event{watch.get(), POLLIN, 0};
+            ASSERT_EQ(::poll(&event, 1, 5000), 1) << "the change made no new file";
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t size = ::read(watch.get(), buffer, sizeof buffer);
+            for (ssize_t at = 0; at < size;
+                 at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(buffer + at)->len)
+                made =
+                    made ||
+                    std::string_view(reinterpret_cast<inotify_event*>(buffer + at)->name).starts_with(".ravelin-");
+        }
+        ::kill(child, SIGSTOP);
+        if (bytes(u"K", held).empty()) {
+            holder = child;
+        } else {
+            ::kill(child, SIGCONT);
+            EXPECT_TRUE(succeeded(child));
+        }
     }
-    ::kill(holder, SIGSTOP);
-    ASSERT_EQ(bytes(u"K", u"held"), "") << "the change ended before it was stopped";
+    ASSERT_GE(holder, 0) << "the change ended before it was stopped, ten times";
     write("new.lock", "");
     fs::rename(path("new.lock"), lock);
     {
@@ -410,7 +423,7 @@ TEST_F(RegistryStoreTest, AChangeWhoseLockFileIsRemovedOrReplacedStartsAgainAndL
     EXPECT_TRUE(succeeded(holder));
 
     EXPECT_EQ(bytes(u"K", u"waited"), text(u"1"));
-    EXPECT_EQ(bytes(u"K", u"held").size(), 4000002U);
+    EXPECT_EQ(bytes(u"K", held).size(), 4000002U);
     EXPECT_EQ(bytes(u"ByHand", u"a"), text(u"1"));
     EXPECT_EQ(bytes(u"ByHand", u"b"), text(u"2"));
 }
