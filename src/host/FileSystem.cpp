@@ -31,9 +31,6 @@ public:
 // Opening a pipe must not wait for a writer.
 constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
 
-// Reads an open file whole, when it is a regular file.
-std::error_code readWhole(const Descriptor& file, std::string& content, std::size_t maxBytes);
-
 std::error_code writeAll(const Descriptor& file, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = TEMP_FAILURE_RETRY(::write(file.get(), bytes.data(), bytes.size()));
@@ -195,6 +192,21 @@ std::error_code readToEnd(const Descriptor& file, std::size_t expected, std::str
     }
 }
 
+// Reads an open file whole, when it is a regular file.
+std::error_code readWhole(const Descriptor& file, std::string& content, std::size_t maxBytes) {
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0)
+        return lastError();
+    if (!S_ISREG(status.st_mode))
+        return invalidPath();
+
+    if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
+        content = std::string();
+        return std::make_error_code(std::errc::file_too_large);
+    }
+    return readToEnd(file, static_cast<std::size_t>(status.st_size), content, maxBytes);
+}
+
 } // namespace
 
 std::error_code linkedFolder() {
@@ -214,24 +226,6 @@ std::error_code readFile(const Path& path, std::string& content, Links links, st
                                     : ::openat(folder.get(), nameIn(path).c_str(), ReadFlags | O_NOFOLLOW)),
                      content, maxBytes);
 }
-
-namespace {
-
-std::error_code readWhole(const Descriptor& file, std::string& content, std::size_t maxBytes) {
-    struct stat status {};
-    if (!file || ::fstat(file.get(), &status) != 0)
-        return lastError();
-    if (!S_ISREG(status.st_mode))
-        return invalidPath();
-
-    if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
-        content = std::string();
-        return std::make_error_code(std::errc::file_too_large);
-    }
-    return readToEnd(file, static_cast<std::size_t>(status.st_size), content, maxBytes);
-}
-
-} // namespace
 
 std::vector<std::string_view> textLines(std::string_view content) {
     std::vector<std::string_view> lines;

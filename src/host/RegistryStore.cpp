@@ -44,8 +44,7 @@ RegistryStatus statusOf(RegistryStatus::Code code) {
 // Readers take no lock, so a lock that a reader could take would let any reader stall every change. flock asks for
 // no more than a descriptor, so the lock file is opened for writing and lets nobody read it who may not write the
 // registry.
-Descriptor openLock(const Path& registry) {
-    const std::string name = registry.native() + ".lock";
+Descriptor openLock(const Path& registry, const std::string& name) {
     // Opening a FIFO must not wait for a reader.
     constexpr int Flags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
     if (Descriptor lock(::open(name.c_str(), Flags)); lock || errno != ENOENT)
@@ -221,7 +220,7 @@ RegistryStatus RegistryStore::takeLock(const Path& file, const std::string& name
                                                      std::to_string(LockWait.count()) + " seconds");
     };
     while (!late()) {
-        Descriptor candidate = openLock(file);
+        Descriptor candidate = openLock(file, name);
         const std::error_code error = lastError();
         struct stat found {};
         if (candidate ? ::fstat(candidate.get(), &found) != 0 || !trusted(found, file)
